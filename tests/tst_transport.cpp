@@ -7,6 +7,7 @@
 
 #include <QHostAddress>
 #include <QNetworkDatagram>
+#include <QSignalSpy>
 #include <QThread>
 #include <QUdpSocket>
 #include <QtTest>
@@ -98,6 +99,60 @@ private slots:
         for (int i = 0; i < 300; ++i)
             QCOMPARE(order[i], i);
         QVERIFY(worker.Batches() <= 2);
+    }
+
+    // The idle tick suspends nothing while a batch waits for its hand-over or is being
+    // dispatched; once both are done it does.
+    void suspensionWaitsForTheBatch()
+    {
+        QList<bool> suspendedDuring;
+        TIntpSocketThread* self = nullptr;
+        TIntpSocketThread worker([&](uint32_t, const uint8_t*, std::size_t) {
+            self->IdleTick();
+            suspendedDuring.append(self->IsSuspended());
+        });
+        self = &worker;
+        worker.Enqueue(1, QByteArray(12, 0));
+        worker.Enqueue(2, QByteArray(12, 0));
+        worker.IdleTick(); // posted, not handed over yet
+        QVERIFY(!worker.IsSuspended());
+        QTRY_COMPARE(suspendedDuring.size(), 2);
+        QCOMPARE(suspendedDuring, QList<bool>({false, false}));
+        worker.IdleTick();
+        QVERIFY(worker.IsSuspended());
+    }
+
+    // What is sent during one event leaves in one system call per 64 datagrams, in order; a
+    // refused datagram is reported and the rest of the burst still goes.
+    void sendsLeaveInBursts()
+    {
+        TIntpSocketThread worker([](uint32_t, const uint8_t*, std::size_t) {});
+        TIntpSocket socket(&worker);
+        QUdpSocket peer;
+        QVERIFY(peer.bind(QHostAddress::LocalHost, 0));
+        peer.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 1 << 20);
+        QSignalSpy failed(&socket, &TDatagramSocket::SendFailed);
+        constexpr int Burst = 200;
+        for (int i = 0; i < Burst; ++i) {
+            const uint8_t bytes[2] = {uint8_t(i >> 8), uint8_t(i)};
+            QVERIFY(socket.TDatagramSocket::SendTo(Loopback, i == 7 ? 0 : peer.localPort(), bytes, 2));
+        }
+        QCOMPARE(socket.SendCalls(), uint64_t(0)); // nothing left yet
+        QCOMPARE(socket.Flush(), std::size_t(1));  // port 0 is refused
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(socket.Sent(), uint64_t(Burst - 1));
+        QVERIFY2(socket.SendCalls() <= 5, qPrintable(QString::number(socket.SendCalls())));
+        QList<int> order;
+        for (int i = 0; i < Burst - 1; ++i) {
+            QTRY_VERIFY(peer.hasPendingDatagrams());
+            const QByteArray data = peer.receiveDatagram().data();
+            order.append((int(uchar(data[0])) << 8) | int(uchar(data[1])));
+        }
+        QList<int> expected;
+        for (int i = 0; i < Burst; ++i)
+            if (i != 7)
+                expected.append(i);
+        QCOMPARE(order, expected);
     }
 
     void idleWorkerSuspendsAndResumes()

@@ -64,7 +64,8 @@ std::size_t MatchHeader(std::string_view h)
 
 } // namespace
 
-bool ParseEvent(std::string_view text, int& facility, int& severity, std::string& message)
+// The message text within text (no copy): after a recognised header, else the whole text.
+std::string_view ParseEventView(std::string_view text, int& facility, int& severity, bool& whole)
 {
     text = text.substr(0, std::min(text.find('\0'), text.size()));
     facility = 17;
@@ -80,16 +81,21 @@ bool ParseEvent(std::string_view text, int& facility, int& severity, std::string
         }
     }
     std::size_t body = MatchHeader(header);
-    if (body != std::string_view::npos) {
-        message.assign(header.substr(body));
-        return true;
-    }
+    whole = body != std::string_view::npos;
+    if (whole)
+        return header.substr(body);
     if (facility > 16) {
         facility = 16;
         severity = 3;
     }
-    message.assign(text);
-    return false;
+    return text;
+}
+
+bool ParseEvent(std::string_view text, int& facility, int& severity, std::string& message)
+{
+    bool whole = false;
+    message.assign(ParseEventView(text, facility, severity, whole));
+    return whole;
 }
 
 std::string FacilityText(int facility)
@@ -160,10 +166,16 @@ TSyslogStore::~TSyslogStore() = default;
 
 TSyslogListNode TSyslogStore::Add(uint32_t address, std::string_view text, int64_t receivedMs)
 {
+    Append(address, text, receivedMs);
+    return Expand(m_Nodes.size() - 1);
+}
+
+void TSyslogStore::Append(uint32_t address, std::string_view text, int64_t receivedMs)
+{
     int facility = 0;
     int severity = 0;
-    std::string message;
-    ParseEvent(text, facility, severity, message);
+    bool whole = false;
+    const std::string_view message = ParseEventView(text, facility, severity, whole);
     TCompact node{m_Texts->Copy(message), receivedMs, uint32_t(message.size()), address, facility,
                   int8_t(severity), false};
     m_ByAddress[address].Numbers.push_back(uint32_t(m_Discarded + m_Nodes.size()));
@@ -171,7 +183,6 @@ TSyslogListNode TSyslogStore::Add(uint32_t address, std::string_view text, int64
     m_TextBytes += message.size();
     while (m_Nodes.size() > 1 && (m_Nodes.size() > m_Limits.Messages || m_TextBytes > m_Limits.TextBytes))
         DiscardOldest();
-    return Expand(m_Nodes.size() - 1);
 }
 
 void TSyslogStore::DiscardOldest()

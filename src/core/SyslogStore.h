@@ -28,6 +28,9 @@ struct TSyslogListNode {
 // Parses one datagram text (cut at its first zero byte); true when the whole header was
 // recognised. Without a header the message is the whole text.
 bool ParseEvent(std::string_view text, int& facility, int& severity, std::string& message);
+// The same, with the message as a part of text (no copy); whole tells whether the header
+// was recognised.
+std::string_view ParseEventView(std::string_view text, int& facility, int& severity, bool& whole);
 // The text of 16 for any facility above 16.
 std::string FacilityText(int facility);
 // Empty above 7.
@@ -63,6 +66,8 @@ public:
     // Parses and stores the text with the next event ID, discarding the oldest messages
     // beyond the limits (never the new one); returns a copy of the new node.
     TSyslogListNode Add(uint32_t address, std::string_view text, int64_t receivedMs);
+    // The same without the copy: what the receiver calls for every message of a batch.
+    void Append(uint32_t address, std::string_view text, int64_t receivedMs);
     // Removes every node; event IDs start again at 1, the discarded count at 0.
     void Clear();
     std::size_t Size() const;

@@ -48,7 +48,9 @@ bool TEngineHost::OpenSyslog(quint16 port, QString* error)
         return true;
     if (!m_SyslogThread)
         m_SyslogThread = new Syslog::TSyslogSocketThread(
-            [this](uint32_t address, std::string_view text) { m_Syslog->AddEvent(address, text); }, this);
+            Intp::TIntpSocketThread::BatchHandler(
+                [this](std::span<const Intp::TListElement> batch) { m_Syslog->AddEvents(batch); }),
+            this);
     m_SyslogSock = new Syslog::TSyslogSocket(m_SyslogThread, port, this);
     if (m_SyslogSock->IsOpen())
         return true;

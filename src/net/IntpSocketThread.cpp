@@ -3,42 +3,135 @@
 #include "core/IntpHeader.h"
 
 #include <QDebug>
-#include <QHostAddress>
-#include <QNetworkDatagram>
-#include <QUdpSocket>
-#include <QVariant>
 
-#include <linux/sock_diag.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
 
 namespace Intp {
 
+namespace {
+
+// Datagrams one recvmmsg may return. Each has a buffer of the largest datagram, but the
+// kernel only touches the pages a datagram fills.
+constexpr unsigned ReadSlots = 32;
+// recvmmsg calls in one turn of the worker before it looks at its requests again.
+constexpr int ReadsPerTurn = 16;
+
+} // namespace
+
 TIntpSocketThread::TIntpSocketThread(Handler dispatch, QObject* parent, const char* queueName)
-    : QThread(parent), m_Dispatch(std::move(dispatch)), m_Name(queueName)
+    : QThread(parent), m_Dispatch(std::move(dispatch))
 {
+    Start(queueName);
+}
+
+TIntpSocketThread::TIntpSocketThread(BatchHandler dispatch, QObject* parent, const char* queueName)
+    : QThread(parent), m_DispatchBatch(std::move(dispatch))
+{
+    Start(queueName);
+}
+
+void TIntpSocketThread::Start(const char* queueName)
+{
+    m_Name = queueName;
+    m_WakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     m_IdleTimer.setInterval(1000);
     connect(&m_IdleTimer, &QTimer::timeout, this, &TIntpSocketThread::IdleTick);
     m_IdleTimer.start();
     start();
 }
 
-TIntpSocketThread::~TIntpSocketThread() { Shutdown(); }
-
-bool TIntpSocketThread::Enqueue(uint32_t address, QByteArray data)
+TIntpSocketThread::~TIntpSocketThread()
 {
-    std::lock_guard queueLock(m_QueueLock);
+    Shutdown();
+    if (m_WakeFd >= 0)
+        close(m_WakeFd);
+}
+
+void TIntpSocketThread::Wake()
+{
+    const uint64_t one = 1;
+    if (m_WakeFd >= 0)
+        (void)!write(m_WakeFd, &one, sizeof one);
+}
+
+bool TIntpSocketThread::Append(TListElement&& element)
+{
     if (m_Queue.size() + m_InFlight >= MaxQueue) {
         ++m_Dropped;
         return false;
     }
+    m_Queue.push_back(std::move(element));
+    m_Suspended = false;
+    return true;
+}
+
+bool TIntpSocketThread::Enqueue(uint32_t address, QByteArray data)
+{
     TListElement element;
     element.Address = address;
     element.Length = uint16_t(data.size());
     element.Data = std::move(data);
-    m_Queue.push_back(std::move(element));
-    m_Suspended = false;
-    m_Wake.notify_one();
+    bool post = false;
+    {
+        std::lock_guard queueLock(m_QueueLock);
+        if (!Append(std::move(element)))
+            return false;
+        post = !std::exchange(m_Posted, true);
+    }
+    if (post)
+        PostHandOver();
     return true;
+}
+
+std::size_t TIntpSocketThread::EnqueueBatch(std::vector<TListElement>& elements)
+{
+    std::size_t kept = 0;
+    bool post = false;
+    {
+        std::lock_guard queueLock(m_QueueLock);
+        for (TListElement& element : elements)
+            kept += Append(std::move(element)) ? 1 : 0;
+        if (kept > 0)
+            post = !std::exchange(m_Posted, true);
+    }
+    elements.clear();
+    if (post)
+        PostHandOver();
+    return kept;
+}
+
+void TIntpSocketThread::PostHandOver()
+{
+    QMetaObject::invokeMethod(this, &TIntpSocketThread::HandOver, Qt::QueuedConnection);
+}
+
+void TIntpSocketThread::Read(int fd, std::size_t maxLength, bool keepEmpty)
+{
+    std::lock_guard queueLock(m_QueueLock);
+    m_Fd = fd;
+    m_MaxLength = maxLength;
+    m_KeepEmpty = keepEmpty;
+    ++m_Generation;
+    Wake();
+}
+
+void TIntpSocketThread::StopReading()
+{
+    std::unique_lock queueLock(m_QueueLock);
+    if (m_Fd < 0)
+        return;
+    m_Fd = -1;
+    const uint64_t generation = ++m_Generation;
+    Wake();
+    // A worker that has ended reads nothing any more.
+    m_ReadingChanged.wait(queueLock, [&] { return m_SeenGeneration >= generation || m_Exited; });
 }
 
 uint64_t TIntpSocketThread::Dropped() const
@@ -55,10 +148,10 @@ uint64_t TIntpSocketThread::Batches() const
 
 void TIntpSocketThread::Terminate()
 {
-    std::scoped_lock both(m_QueueLock, m_HandOverLock);
+    std::lock_guard queueLock(m_QueueLock);
     m_Terminate = true;
-    m_Wake.notify_all();
-    m_Handed.notify_all();
+    Wake();
+    m_ReadingChanged.notify_all();
 }
 
 void TIntpSocketThread::Shutdown()
@@ -90,136 +183,143 @@ void TIntpSocketThread::IdleTick()
                  static_cast<unsigned long long>(m_Dropped));
         m_DroppedLogged = m_Dropped;
     }
-    if (!m_Queue.empty() || m_Suspended)
-        return;
-    std::lock_guard handOverLock(m_HandOverLock);
-    if (!m_Busy)
+    // Never while a batch waits for or is in its hand-over.
+    if (m_Queue.empty() && !m_Posted)
         m_Suspended = true;
 }
 
 void TIntpSocketThread::run()
 {
+    ReadUntilTerminated();
+    std::lock_guard queueLock(m_QueueLock);
+    m_Exited = true;
+    m_ReadingChanged.notify_all();
+}
+
+void TIntpSocketThread::ReadUntilTerminated()
+{
     for (;;) {
+        int fd = -1;
+        std::size_t maxLength = 0;
+        bool keepEmpty = false;
         {
-            std::unique_lock queueLock(m_QueueLock);
-            m_Wake.wait(queueLock, [&] { return m_Terminate || (!m_Suspended && !m_Queue.empty()); });
+            std::lock_guard queueLock(m_QueueLock);
             if (m_Terminate)
                 return;
-            // Everything waiting, up to a batch: what arrives meanwhile waits for the next one.
-            const std::size_t count = std::min(m_Queue.size(), MaxBatch);
-            m_Batch.clear();
-            m_Batch.reserve(count);
-            for (std::size_t i = 0; i < count; ++i) {
-                m_Batch.push_back(std::move(m_Queue.front()));
-                m_Queue.pop_front();
-            }
-            m_InFlight = count;
-            ++m_Batches;
-            std::lock_guard handOverLock(m_HandOverLock);
-            m_Busy = true;
-            m_HandedOver = false;
+            fd = m_Fd;
+            maxLength = m_MaxLength;
+            keepEmpty = m_KeepEmpty;
+            m_SeenGeneration = m_Generation;
+            m_ReadingChanged.notify_all();
         }
-        // Synchronous hand-over: the user-interface thread dispatches the batch while the
-        // worker waits, holding no lock.
-        QMetaObject::invokeMethod(this, &TIntpSocketThread::HandOver, Qt::QueuedConnection);
-        {
-            std::unique_lock handOverLock(m_HandOverLock);
-            m_Handed.wait(handOverLock, [&] { return m_HandedOver || m_Terminate; });
-            m_Busy = false;
-            if (m_Terminate)
-                return;
+        pollfd polled[2] = {{m_WakeFd, POLLIN, 0}, {fd, POLLIN, 0}};
+        if (poll(polled, fd >= 0 ? 2 : 1, -1) < 0 && errno != EINTR)
+            return;
+        if (polled[0].revents & POLLIN) {
+            uint64_t count = 0;
+            (void)!read(m_WakeFd, &count, sizeof count);
+            continue; // the request first: the socket may be going
         }
-        std::lock_guard queueLock(m_QueueLock);
-        m_InFlight = 0;
+        if (fd >= 0 && (polled[1].revents & POLLIN))
+            ReadSocket(fd, maxLength, keepEmpty);
+    }
+}
+
+void TIntpSocketThread::ReadSocket(int fd, std::size_t maxLength, bool keepEmpty)
+{
+    // One buffer of the largest datagram per slot, plus one byte to see a longer one.
+    const std::size_t slotSize = std::max<std::size_t>(maxLength, MaxDatagram) + 1;
+    static thread_local std::unique_ptr<uint8_t[]> buffer;
+    static thread_local std::size_t bufferSlotSize = 0;
+    if (bufferSlotSize != slotSize) {
+        buffer.reset(new uint8_t[slotSize * ReadSlots]);
+        bufferSlotSize = slotSize;
+    }
+    mmsghdr messages[ReadSlots];
+    iovec vectors[ReadSlots];
+    sockaddr_in senders[ReadSlots];
+    std::vector<TListElement> elements;
+    for (int turn = 0; turn < ReadsPerTurn && !m_Terminate; ++turn) {
+        for (unsigned i = 0; i < ReadSlots; ++i) {
+            vectors[i] = {buffer.get() + i * slotSize, slotSize};
+            messages[i].msg_hdr = {};
+            messages[i].msg_hdr.msg_name = &senders[i];
+            messages[i].msg_hdr.msg_namelen = sizeof senders[i];
+            messages[i].msg_hdr.msg_iov = &vectors[i];
+            messages[i].msg_hdr.msg_iovlen = 1;
+            messages[i].msg_len = 0;
+        }
+        const int count = recvmmsg(fd, messages, ReadSlots, MSG_DONTWAIT, nullptr);
+        m_ReadCalls.fetch_add(1, std::memory_order_relaxed);
+        if (count <= 0)
+            break;
+        m_Received.fetch_add(unsigned(count), std::memory_order_relaxed);
+        elements.reserve(elements.size() + unsigned(count));
+        for (int i = 0; i < count; ++i) {
+            const std::size_t length = messages[i].msg_len;
+            const msghdr& header = messages[i].msg_hdr;
+            if ((header.msg_flags & MSG_TRUNC) || length > maxLength || (length == 0 && !keepEmpty) ||
+                header.msg_namelen < sizeof(sockaddr_in) || senders[i].sin_family != AF_INET)
+                continue;
+            TListElement element;
+            element.Address = ntohl(senders[i].sin_addr.s_addr);
+            element.Length = uint16_t(length);
+            element.Data = QByteArray(reinterpret_cast<const char*>(buffer.get() + i * slotSize), qsizetype(length));
+            elements.push_back(std::move(element));
+        }
+        // Hand the first datagrams on at once: a lone reply waits for nothing.
+        if (!elements.empty())
+            EnqueueBatch(elements);
+        if (unsigned(count) < ReadSlots)
+            break;
     }
 }
 
 void TIntpSocketThread::HandOver()
 {
     {
-        std::lock_guard handOverLock(m_HandOverLock);
-        if (m_Terminate || !m_Busy || m_HandedOver)
+        std::lock_guard queueLock(m_QueueLock);
+        if (m_Terminate) {
+            m_Posted = false;
             return;
+        }
+        // Everything waiting, up to a batch: what arrives meanwhile waits for the next one.
+        const std::size_t count = std::min(m_Queue.size(), MaxBatch);
+        m_Batch.clear();
+        m_Batch.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            m_Batch.push_back(std::move(m_Queue.front()));
+            m_Queue.pop_front();
+        }
+        m_InFlight = count;
+        if (count > 0)
+            ++m_Batches;
     }
-    for (TListElement& element : m_Batch) {
-        m_Dispatch(element.Address, reinterpret_cast<const uint8_t*>(element.Data.constData()), element.Length);
-        element.Data = QByteArray();
-        // A dispatch that ends the program (the window closing) ends the batch too.
-        std::lock_guard handOverLock(m_HandOverLock);
-        if (m_Terminate)
-            return;
+    if (m_DispatchBatch) {
+        m_DispatchBatch(std::span<const TListElement>(m_Batch));
+    } else {
+        for (const TListElement& element : m_Batch) {
+            // A dispatch that ends the program (the window closing) ends the batch too.
+            if (m_Terminate)
+                break;
+            m_Dispatch(element.Address, reinterpret_cast<const uint8_t*>(element.Data.constData()), element.Length);
+        }
     }
-    std::lock_guard handOverLock(m_HandOverLock);
-    m_HandedOver = true;
-    m_Handed.notify_one();
+    m_Batch.clear();
+    bool again = false;
+    {
+        std::lock_guard queueLock(m_QueueLock);
+        m_InFlight = 0;
+        again = !m_Queue.empty() && !m_Terminate;
+        m_Posted = again;
+    }
+    if (again)
+        PostHandOver();
 }
 
 TIntpSocket::TIntpSocket(TIntpSocketThread* queue, QObject* parent)
-    : QObject(parent), m_Queue(queue), m_Socket(new QUdpSocket(this)), m_RemotePort(IntpPort)
+    : TDatagramSocket(queue, 0, DefaultReceiveBuffer, MaxDatagram - 1, false, parent), m_RemotePort(IntpPort)
 {
-    if (m_Socket->bind(QHostAddress(QHostAddress::AnyIPv4), 0))
-        SetReceiveBufferSize(DefaultReceiveBuffer);
-    connect(m_Socket, &QUdpSocket::readyRead, this, &TIntpSocket::OnReadyRead);
-}
-
-void SetSocketReceiveBuffer(QUdpSocket& socket, int bytes)
-{
-    int fd = int(socket.socketDescriptor());
-    if (fd < 0 || setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &bytes, sizeof bytes) != 0)
-        socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, QVariant(bytes));
-}
-
-uint64_t SocketKernelDrops(const QUdpSocket& socket)
-{
-    uint32_t info[SK_MEMINFO_VARS] = {};
-    socklen_t size = sizeof info;
-    int fd = int(socket.socketDescriptor());
-    if (fd < 0 || getsockopt(fd, SOL_SOCKET, SO_MEMINFO, info, &size) != 0 || size <= SK_MEMINFO_DROPS * sizeof(uint32_t))
-        return 0;
-    return info[SK_MEMINFO_DROPS];
-}
-
-void TIntpSocket::SetReceiveBufferSize(int bytes)
-{
-    SetSocketReceiveBuffer(*m_Socket, bytes);
-    m_ReceiveBuffer = bytes;
-}
-
-int TIntpSocket::ReceiveBufferSize() const { return m_ReceiveBuffer; }
-
-int TIntpSocket::EffectiveReceiveBufferSize() const
-{
-    return m_Socket->socketOption(QAbstractSocket::ReceiveBufferSizeSocketOption).toInt();
-}
-
-uint64_t TIntpSocket::KernelDrops() const { return SocketKernelDrops(*m_Socket); }
-
-bool TIntpSocket::IsOpen() const { return m_Socket->state() == QAbstractSocket::BoundState; }
-
-quint16 TIntpSocket::LocalPort() const { return m_Socket->localPort(); }
-
-bool TIntpSocket::SendTo(uint32_t address, const uint8_t* bytes, std::size_t length)
-{
-    QHostAddress to = address == LimitedBroadcast ? QHostAddress(QHostAddress::Broadcast) : QHostAddress(address);
-    qint64 sent = m_Socket->writeDatagram(reinterpret_cast<const char*>(bytes), qint64(length), to,
-                                          m_RemotePort);
-    return sent == qint64(length);
-}
-
-void TIntpSocket::OnReadyRead()
-{
-    // Only copy and queue here: protocol work happens when the worker hands the datagram back.
-    while (m_Socket->hasPendingDatagrams()) {
-        QNetworkDatagram datagram = m_Socket->receiveDatagram();
-        const QByteArray& data = datagram.data();
-        if (data.isEmpty() || std::size_t(data.size()) >= MaxDatagram)
-            continue;
-        bool ok = false;
-        uint32_t sender = datagram.senderAddress().toIPv4Address(&ok);
-        if (!ok)
-            continue;
-        m_Queue->Enqueue(sender, data);
-    }
 }
 
 } // namespace Intp

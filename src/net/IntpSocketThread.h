@@ -1,20 +1,22 @@
-// The protocol socket and the worker that hands received datagrams, in batches and in
-// arrival order, to the user-interface thread.
+// The protocol socket and its worker: the worker thread reads the socket many datagrams at a
+// time and hands them, in batches and in arrival order, to the user-interface thread.
 #pragma once
+
+#include "DatagramSocket.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <span>
 #include <vector>
-
-class QUdpSocket;
 
 namespace Intp {
 
@@ -24,74 +26,106 @@ struct TListElement {
     QByteArray Data;      // the whole datagram, header included
 };
 
+// The queue of received datagrams and the thread that fills it. The thread reads the socket
+// it was given (Read) with recvmmsg and queues what it read at once; one queued call then
+// hands everything waiting, up to a batch, to the thread this object lives on (the
+// user-interface thread), which dispatches the datagrams one after another in arrival order.
+// So a reply reaches its session with one thread switch, and a flood costs one wake-up of
+// the user-interface thread per batch, not per datagram.
 class TIntpSocketThread : public QThread {
     Q_OBJECT
 public:
     using Handler = std::function<void(uint32_t address, const uint8_t* data, std::size_t length)>;
+    // Takes a whole batch at once (the syslog store appends it in one run).
+    using BatchHandler = std::function<void(std::span<const TListElement> batch)>;
 
-    // The handler runs on the thread this object lives on (the user-interface thread).
-    // The worker starts suspended; the first datagram resumes it.
     // A flood must not grow the queue without limit: beyond this many waiting datagrams
     // new ones are dropped and counted (about 32 MiB at the largest datagrams a switch sends).
     static constexpr std::size_t MaxQueue = 32768;
-    // The most datagrams one hand-over carries: one wake-up of the user-interface thread and
-    // one queued call for all of them, dispatched one after another in arrival order.
+    // The most datagrams one hand-over carries; the next batch is a new event, so timers and
+    // painting run between batches.
     static constexpr std::size_t MaxBatch = 1024;
 
+    // The handler runs on the thread this object lives on (the user-interface thread).
+    // The queue starts suspended; the first datagram resumes it.
     // queueName names the queue in the warning about dropped datagrams.
     explicit TIntpSocketThread(Handler dispatch, QObject* parent = nullptr, const char* queueName = "Protocol");
+    TIntpSocketThread(BatchHandler dispatch, QObject* parent, const char* queueName);
     ~TIntpSocketThread() override;
 
     // False when the queue was full and the datagram was dropped. A batch being handed over
-    // still counts against the queue's bound.
+    // still counts against the queue's bound. Any thread.
     bool Enqueue(uint32_t address, QByteArray data);
+    // Queues them in order, dropping (and counting) those beyond the bound; how many were kept.
+    std::size_t EnqueueBatch(std::vector<TListElement>& elements);
+
+    // Reads the socket from now on (the caller keeps it open until StopReading returns):
+    // datagrams of at most maxLength bytes, and empty ones only with keepEmpty.
+    void Read(int fd, std::size_t maxLength, bool keepEmpty);
+    // Returns once the worker no longer reads the socket.
+    void StopReading();
+
     // Datagrams dropped because the queue was full, since start.
     uint64_t Dropped() const;
     // Hand-overs to the handler's thread since start: datagrams / batches is the batching.
     uint64_t Batches() const;
-    // Asks the worker to end at its next turn; Shutdown also waits for it.
+    // System calls that read, and datagrams read, since start.
+    uint64_t ReadCalls() const { return m_ReadCalls.load(std::memory_order_relaxed); }
+    uint64_t Received() const { return m_Received.load(std::memory_order_relaxed); }
+    // Ends the worker; Shutdown also waits for it and hands nothing over any more.
     void Terminate();
     void Shutdown();
 
+    // Suspended: nothing queued and nothing being handed over since the last idle tick.
     bool IsSuspended() const;
     std::size_t QueueSize() const;
-    // Suspends the worker when it is idle; runs every second on its own.
+    // Suspends the queue when it is idle; runs every second on its own.
     void IdleTick();
 
 protected:
     void run() override;
 
 private:
+    void Start(const char* queueName);
+    void Wake();
+    void ReadUntilTerminated();
+    void ReadSocket(int fd, std::size_t maxLength, bool keepEmpty);
+    // Under m_QueueLock: appends unless the queue is full; true when a hand-over must be posted.
+    bool Append(TListElement&& element);
+    void PostHandOver();
     void HandOver();
 
     Handler m_Dispatch;
-    const char* m_Name;
-    mutable std::mutex m_QueueLock;    // queue, suspended, terminate
-    mutable std::mutex m_HandOverLock; // busy, handed
-    std::condition_variable m_Wake;
-    std::condition_variable m_Handed;
+    BatchHandler m_DispatchBatch;
+    const char* m_Name = "";
+    int m_WakeFd = -1; // eventfd: Read, StopReading and Terminate wake the worker's poll
+
+    mutable std::mutex m_QueueLock; // queue, flags and counters below
+    std::condition_variable m_ReadingChanged;
     std::deque<TListElement> m_Queue;
-    std::vector<TListElement> m_Batch; // taken from the queue by the worker, dispatched by the handler's thread
-    std::size_t m_InFlight = 0;        // the batch's size while it is handed over
+    std::size_t m_InFlight = 0; // the batch's size while it is handed over
+    bool m_Posted = false;      // a hand-over is posted or running
     bool m_Suspended = true;
-    bool m_Terminate = false;
-    bool m_Busy = false;
-    bool m_HandedOver = false;
     uint64_t m_Dropped = 0;
     uint64_t m_Batches = 0;
     uint64_t m_DroppedLogged = 0;
+    // The socket the worker reads; a new generation when it changes, acknowledged by the worker.
+    int m_Fd = -1;
+    std::size_t m_MaxLength = 0;
+    bool m_KeepEmpty = false;
+    uint64_t m_Generation = 0;
+    uint64_t m_SeenGeneration = 0;
+    bool m_Exited = false; // the worker reads nothing any more
+
+    std::atomic<bool> m_Terminate{false};
+    std::atomic<uint64_t> m_ReadCalls{0};
+    std::atomic<uint64_t> m_Received{0};
+    std::vector<TListElement> m_Batch; // the user-interface thread's, while dispatching
     QTimer m_IdleTimer;
 };
 
-// Asks the kernel for a receive buffer of that size, beyond rmem_max when the process may
-// (CAP_NET_ADMIN).
-void SetSocketReceiveBuffer(QUdpSocket& socket, int bytes);
-// Datagrams the kernel dropped because the socket's buffer was full.
-uint64_t SocketKernelDrops(const QUdpSocket& socket);
-
-// The UDP socket of the protocol: any local port, broadcast on, replies read off at once
-// and queued for the worker.
-class TIntpSocket : public QObject {
+// The UDP socket of the protocol: any local port, broadcast on; its worker reads it.
+class TIntpSocket : public TDatagramSocket {
     Q_OBJECT
 public:
     // A 64 KiB buffer drops replies when hundreds of switches answer one broadcast at
@@ -100,28 +134,17 @@ public:
 
     explicit TIntpSocket(TIntpSocketThread* queue, QObject* parent = nullptr);
 
-    bool IsOpen() const;
-    // The receive buffer asked of the kernel (benchmarks compare sizes). A process allowed
-    // to (CAP_NET_ADMIN) gets the size even beyond the kernel's rmem_max.
-    void SetReceiveBufferSize(int bytes);
-    int ReceiveBufferSize() const;
-    // The size the kernel actually gave.
-    int EffectiveReceiveBufferSize() const;
-    // Datagrams the kernel dropped because the socket's buffer was full.
-    uint64_t KernelDrops() const;
-    quint16 LocalPort() const;
     // Destination port of requests; the switches listen on 1638.
     void SetRemotePort(quint16 port) { m_RemotePort = port; }
-    // address in host order; 0xFFFFFFFF is the limited broadcast.
-    bool SendTo(uint32_t address, const uint8_t* bytes, std::size_t length);
+    // address in host order; 0xFFFFFFFF is the limited broadcast. The datagram leaves when
+    // the event loop next turns, with the others sent meanwhile.
+    bool SendTo(uint32_t address, const uint8_t* bytes, std::size_t length)
+    {
+        return TDatagramSocket::SendTo(address, m_RemotePort, bytes, length);
+    }
 
 private:
-    void OnReadyRead();
-
-    TIntpSocketThread* m_Queue;
-    QUdpSocket* m_Socket;
     quint16 m_RemotePort;
-    int m_ReceiveBuffer = 0;
 };
 
 } // namespace Intp

@@ -4,7 +4,12 @@
 
 #include <QTimer>
 
-TSessionManager::TSessionManager(Intp::TIntpSocket* socket, QObject* parent) : QObject(parent), m_Socket(socket) {}
+TSessionManager::TSessionManager(Intp::TIntpSocket* socket, QObject* parent) : QObject(parent), m_Socket(socket)
+{
+    // Sends leave in bursts when the event loop turns; a refused one is reported then.
+    if (m_Socket)
+        connect(m_Socket, &Intp::TDatagramSocket::SendFailed, this, &TSessionManager::SendFailed);
+}
 
 TSessionManager::~TSessionManager()
 {

@@ -1,5 +1,6 @@
 #include "SyslogService.h"
 
+#include "IntpSocketThread.h"
 #include "SyslogFile.h"
 
 #include <QDateTime>
@@ -21,6 +22,16 @@ bool TSyslogService::ParseEvent(std::string_view text, int& facility, int& sever
 void TSyslogService::AddEvent(uint32_t address, std::string_view text)
 {
     m_Store.Add(address, text, QDateTime::currentMSecsSinceEpoch());
+    emit Added();
+}
+
+void TSyslogService::AddEvents(std::span<const Intp::TListElement> batch)
+{
+    if (batch.empty())
+        return;
+    const int64_t now = QDateTime::currentMSecsSinceEpoch();
+    for (const Intp::TListElement& element : batch)
+        m_Store.Append(element.Address, std::string_view(element.Data.constData(), element.Length), now);
     emit Added();
 }
 

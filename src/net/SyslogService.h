@@ -8,6 +8,12 @@
 
 #include <QObject>
 
+#include <span>
+
+namespace Intp {
+struct TListElement;
+}
+
 class TSyslogService : public QObject, public Syslog::TSyslogServer {
     Q_OBJECT
 public:
@@ -18,6 +24,8 @@ public:
     void ClearEvents() override;
     bool ParseEvent(std::string_view text, int& facility, int& severity, std::string& message) override;
     void AddEvent(uint32_t address, std::string_view text) override;
+    // A batch the receiver read: stored in one run, one Added for all of it.
+    void AddEvents(std::span<const Intp::TListElement> batch);
     int CountEvents(uint32_t address) override;
     std::string FacilityText(int facility) override;
     std::string SeverityText(int severity) override;
@@ -25,7 +33,7 @@ public:
     bool SaveEvents(const std::vector<Syslog::TSyslogListNode>& list, const std::string& fileName) override;
 
 signals:
-    // A message was stored (and the oldest may have been discarded).
+    // Messages were stored (and the oldest may have been discarded).
     void Added();
     void Cleared();
 

@@ -1,9 +1,5 @@
 #include "SyslogSocketThread.h"
 
-#include <QHostAddress>
-#include <QNetworkDatagram>
-#include <QUdpSocket>
-
 namespace Syslog {
 
 TSyslogSocketThread::TSyslogSocketThread(Handler addEvent, QObject* parent)
@@ -15,14 +11,15 @@ TSyslogSocketThread::TSyslogSocketThread(Handler addEvent, QObject* parent)
 {
 }
 
-TSyslogSocket::TSyslogSocket(TSyslogSocketThread* queue, quint16 port, QObject* parent)
-    : QObject(parent), m_Queue(queue), m_Socket(new QUdpSocket(this))
+TSyslogSocketThread::TSyslogSocketThread(BatchHandler addEvents, QObject* parent)
+    : Intp::TIntpSocketThread(std::move(addEvents), parent, "Syslog")
 {
-    if (m_Socket->bind(QHostAddress(QHostAddress::AnyIPv4), port))
-        SetReceiveBufferSize(DefaultReceiveBuffer);
-    else
-        m_BindError = BindErrorText(m_Socket->error(), m_Socket->errorString(), port);
-    connect(m_Socket, &QUdpSocket::readyRead, this, &TSyslogSocket::OnReadyRead);
+}
+
+// Every datagram up to the largest UDP payload, empty ones included.
+TSyslogSocket::TSyslogSocket(TSyslogSocketThread* queue, quint16 port, QObject* parent)
+    : Intp::TDatagramSocket(queue, port, DefaultReceiveBuffer, 65535, true, parent), m_Port(port)
+{
 }
 
 QString TSyslogSocket::BindErrorText(QAbstractSocket::SocketError error, const QString& text, quint16 port)
@@ -35,26 +32,9 @@ QString TSyslogSocket::BindErrorText(QAbstractSocket::SocketError error, const Q
         .arg(port);
 }
 
-bool TSyslogSocket::IsOpen() const { return m_Socket->state() == QAbstractSocket::BoundState; }
-
-QString TSyslogSocket::BindError() const { return m_BindError; }
-
-quint16 TSyslogSocket::LocalPort() const { return m_Socket->localPort(); }
-
-uint64_t TSyslogSocket::KernelDrops() const { return Intp::SocketKernelDrops(*m_Socket); }
-
-void TSyslogSocket::SetReceiveBufferSize(int bytes) { Intp::SetSocketReceiveBuffer(*m_Socket, bytes); }
-
-void TSyslogSocket::OnReadyRead()
+QString TSyslogSocket::BindError() const
 {
-    // Only copy and queue here: parsing and storing happen when the worker hands it back.
-    while (m_Socket->hasPendingDatagrams()) {
-        QNetworkDatagram datagram = m_Socket->receiveDatagram();
-        bool ok = false;
-        uint32_t sender = datagram.senderAddress().toIPv4Address(&ok);
-        if (ok)
-            m_Queue->Enqueue(sender, datagram.data());
-    }
+    return IsOpen() ? QString() : BindErrorText(BindErrorKind(), TDatagramSocket::BindErrorText(), m_Port);
 }
 
 } // namespace Syslog

@@ -1,5 +1,5 @@
-// The syslog UDP socket and the worker that hands received messages, one at a time and in
-// arrival order, to the user-interface thread.
+// The syslog UDP socket and the worker that reads it and hands received messages, in batches
+// and in arrival order, to the user-interface thread.
 #pragma once
 
 #include "IntpSocketThread.h"
@@ -10,8 +10,6 @@
 
 #include <functional>
 #include <string_view>
-
-class QUdpSocket;
 
 namespace Syslog {
 
@@ -24,12 +22,14 @@ class TSyslogSocketThread : public Intp::TIntpSocketThread {
 public:
     using Handler = std::function<void(uint32_t address, std::string_view text)>;
 
-    // The handler runs on the thread this object lives on (the user-interface thread).
+    // The handler runs on the thread this object lives on (the user-interface thread),
+    // once per message or (BatchHandler) once per batch.
     explicit TSyslogSocketThread(Handler addEvent, QObject* parent = nullptr);
+    TSyslogSocketThread(BatchHandler addEvents, QObject* parent = nullptr);
 };
 
 // The syslog UDP server on 0.0.0.0; every datagram, empty ones included, is queued.
-class TSyslogSocket : public QObject {
+class TSyslogSocket : public Intp::TDatagramSocket {
     Q_OBJECT
 public:
     // Bursts from many switches at once must not overflow a small kernel buffer.
@@ -37,22 +37,14 @@ public:
 
     TSyslogSocket(TSyslogSocketThread* queue, quint16 port = SyslogPort, QObject* parent = nullptr);
 
-    bool IsOpen() const;
     // Why binding failed (empty when the socket is open).
     QString BindError() const;
-    quint16 LocalPort() const;
-    uint64_t KernelDrops() const;
-    void SetReceiveBufferSize(int bytes);
 
-    // The socket library's text, with the privilege named when the port was refused.
+    // The system's text, with the privilege named when the port was refused.
     static QString BindErrorText(QAbstractSocket::SocketError error, const QString& text, quint16 port);
 
 private:
-    void OnReadyRead();
-
-    TSyslogSocketThread* m_Queue;
-    QUdpSocket* m_Socket;
-    QString m_BindError;
+    quint16 m_Port;
 };
 
 } // namespace Syslog
