@@ -8,10 +8,13 @@
 #include "core/SyslogStore.h"
 #include "net/SyslogSocketThread.h"
 
+#include "DatagramCosts.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QProcess>
 #include <QTimer>
 
 #include <arpa/inet.h>
@@ -73,10 +76,13 @@ long ResidentBytes()
 
 int Console(int argc, char* argv[])
 {
+    // The receiver as the program has it: whole batches appended to the store.
     Syslog::TSyslogStore store;
-    Syslog::TSyslogSocketThread worker([&](uint32_t address, std::string_view text) {
-        store.Add(address, text, QDateTime::currentMSecsSinceEpoch());
-    });
+    Syslog::TSyslogSocketThread worker(Intp::TIntpSocketThread::BatchHandler([&](std::span<const Intp::TListElement> batch) {
+        const int64_t now = QDateTime::currentMSecsSinceEpoch();
+        for (const Intp::TListElement& element : batch)
+            store.Append(element.Address, std::string_view(element.Data.constData(), element.Length), now);
+    }));
     Syslog::TSyslogSocket socket(&worker, 0);
     if (!socket.IsOpen()) {
         std::fprintf(stderr, "bench_syslog: %s\n", qPrintable(socket.BindError()));
@@ -88,21 +94,27 @@ int Console(int argc, char* argv[])
         store.Clear();
         const uint64_t kernelBefore = socket.KernelDrops();
         const uint64_t queueBefore = worker.Dropped();
+        const TDatagramCosts costsBefore = TDatagramCosts::Now(worker);
+        // The sender is a process of its own, so that the figures below are the receiver's.
+        QProcess sender;
+        sender.start(QCoreApplication::applicationFilePath(),
+                     {"send", QString::number(socket.LocalPort()), QString::number(rate, 'f', 0), QString::number(Seconds)});
         std::atomic<uint64_t> sent{0};
-        std::atomic<bool> done{false};
-        std::thread sender([&] {
-            sent = Send(socket.LocalPort(), rate, Seconds);
+        bool done = false;
+        QObject::connect(&sender, &QProcess::finished, [&] {
+            sent = sender.readAllStandardOutput().trimmed().toULongLong();
             done = true;
         });
-        // Runs until the sender is done and nothing more arrived for half a second.
+        // Stored, the oldest pushed out by the store's bound included.
+        auto stored = [&] { return store.Size() + std::size_t(store.Discarded()); };
         std::size_t last = 0;
         QElapsedTimer quiet;
         quiet.start();
         QEventLoop loop;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (store.Size() != last || !done) {
-                last = store.Size();
+            if (stored() != last || !done) {
+                last = stored();
                 quiet.restart();
             } else if (quiet.elapsed() > 500 && worker.QueueSize() == 0) {
                 loop.quit();
@@ -110,11 +122,11 @@ int Console(int argc, char* argv[])
         });
         poll.start(10);
         loop.exec();
-        sender.join();
         std::printf("%10.0f %10llu %10zu %10llu %14llu %12llu\n", rate, static_cast<unsigned long long>(sent.load()),
-                    store.Size(), static_cast<unsigned long long>(sent.load() - store.Size()),
+                    stored(), static_cast<unsigned long long>(sent.load() - stored()),
                     static_cast<unsigned long long>(socket.KernelDrops() - kernelBefore),
                     static_cast<unsigned long long>(worker.Dropped() - queueBefore));
+        TDatagramCosts::Now(worker).Print(costsBefore);
         std::fflush(stdout);
     }
     return 0;

@@ -10,6 +10,8 @@
 #include "net/IntpSocketThread.h"
 #include "net/SessionManager.h"
 
+#include "DatagramCosts.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -84,6 +86,7 @@ int main(int argc, char* argv[])
     TFinish finish;
     finish.Count = count;
     finish.OnAll = [&] { app.quit(); };
+    const TDatagramCosts costsBefore = TDatagramCosts::Now(*host.IntpThread(), host.IntpSocket());
     QElapsedTimer clock;
     clock.start();
     for (TDevice* device : devices) {
@@ -97,6 +100,7 @@ int main(int argc, char* argv[])
     QTimer::singleShot(600000, &app, &QCoreApplication::quit);
     app.exec();
     double seconds = double(clock.nsecsElapsed()) / 1e9;
+    const TDatagramCosts costsAfter = TDatagramCosts::Now(*host.IntpThread(), host.IntpSocket());
 
     const qint64 size = QFileInfo(QString::fromStdString(image)).size();
     const double blocks = double((size + 511) / 512) * finish.Done;
@@ -104,6 +108,7 @@ int main(int argc, char* argv[])
                 "%.0f blocks/s, %.2f MB/s\n",
                 count, double(size) / 1048576.0, finish.Done, finish.Failed, seconds, blocks / seconds,
                 double(size) * finish.Done / seconds / 1e6);
+    costsAfter.Print(costsBefore);
     host.Shutdown();
     return finish.Done == count ? 0 : 1;
 }

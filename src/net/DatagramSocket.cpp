@@ -63,8 +63,10 @@ TDatagramSocket::TDatagramSocket(TIntpSocketThread* queue, quint16 port, int rec
     }
     m_Fd = fd;
     SetReceiveBufferSize(receiveBuffer);
-    if (m_Queue)
+    if (m_Queue) {
+        m_Queue->SetAfterBatch([this] { Flush(); });
         m_Queue->Read(m_Fd, maxLength, keepEmpty);
+    }
 }
 
 TDatagramSocket::~TDatagramSocket()
@@ -72,8 +74,10 @@ TDatagramSocket::~TDatagramSocket()
     if (m_Fd < 0)
         return;
     Flush();
-    if (m_Queue)
+    if (m_Queue) {
+        m_Queue->SetAfterBatch({});
         m_Queue->StopReading();
+    }
     close(m_Fd);
 }
 
@@ -118,7 +122,8 @@ bool TDatagramSocket::SendTo(uint32_t address, quint16 port, const uint8_t* byte
         return false;
     m_Pending.push_back({address, port, uint32_t(m_PendingBytes.size()), uint32_t(length)});
     m_PendingBytes.insert(m_PendingBytes.end(), bytes, bytes + length);
-    if (!m_FlushPosted) {
+    // Replies to a batch leave when the batch is done; anything else when the loop turns.
+    if (!m_FlushPosted && !(m_Queue && m_Queue->IsDispatching())) {
         m_FlushPosted = true;
         QMetaObject::invokeMethod(
             this,

@@ -45,8 +45,9 @@ public:
     uint64_t KernelDrops() const;
 
     // Queues a datagram to address:port (host order; 0xFFFFFFFF is the limited broadcast).
-    // Everything queued during one event goes out in as few system calls as can carry it,
-    // when the event loop next turns, or at Flush. False when the socket is closed.
+    // Everything queued during one event goes out in as few system calls as can carry it:
+    // replies to a received batch when the batch is done, anything else when the event loop
+    // next turns, or at Flush. False when the socket is closed.
     bool SendTo(uint32_t address, quint16 port, const uint8_t* bytes, std::size_t length);
     // Sends what is queued now; returns how many datagrams the kernel refused.
     std::size_t Flush();

@@ -295,6 +295,7 @@ void TIntpSocketThread::HandOver()
         if (count > 0)
             ++m_Batches;
     }
+    m_Dispatching = true;
     if (m_DispatchBatch) {
         m_DispatchBatch(std::span<const TListElement>(m_Batch));
     } else {
@@ -305,7 +306,10 @@ void TIntpSocketThread::HandOver()
             m_Dispatch(element.Address, reinterpret_cast<const uint8_t*>(element.Data.constData()), element.Length);
         }
     }
+    m_Dispatching = false;
     m_Batch.clear();
+    if (m_AfterBatch)
+        m_AfterBatch();
     bool again = false;
     {
         std::lock_guard queueLock(m_QueueLock);

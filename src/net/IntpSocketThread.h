@@ -76,6 +76,12 @@ public:
     void Terminate();
     void Shutdown();
 
+    // Runs on the handler's thread after every batch it dispatched: the socket sends there
+    // what the batch's replies asked for, in one burst, without another turn of the event loop.
+    void SetAfterBatch(std::function<void()> afterBatch) { m_AfterBatch = std::move(afterBatch); }
+    // True on the handler's thread while it dispatches a batch.
+    bool IsDispatching() const { return m_Dispatching; }
+
     // Suspended: nothing queued and nothing being handed over since the last idle tick.
     bool IsSuspended() const;
     std::size_t QueueSize() const;
@@ -120,7 +126,10 @@ private:
     std::atomic<bool> m_Terminate{false};
     std::atomic<uint64_t> m_ReadCalls{0};
     std::atomic<uint64_t> m_Received{0};
-    std::vector<TListElement> m_Batch; // the user-interface thread's, while dispatching
+    // The user-interface thread's.
+    std::vector<TListElement> m_Batch;
+    std::function<void()> m_AfterBatch;
+    bool m_Dispatching = false;
     QTimer m_IdleTimer;
 };
 
