@@ -145,6 +145,8 @@ TFleet::TFleet(const TOptions& options, QObject* parent) : QObject(parent), m_Op
             m_Switches.push_back(sw);
         }
     }
+    for (std::size_t i = 0; i < m_Switches.size(); ++i)
+        m_ByMac[MacKey(m_Switches[i].Mac())].push_back(i);
     connect(&m_Socket, &QUdpSocket::readyRead, this, &TFleet::OnReadyRead);
 }
 
@@ -212,9 +214,17 @@ void TFleet::Receive(const QNetworkDatagram& datagram)
     // Only discovery may leave the MAC open; every other request names its switch.
     if (anyMac && request.command != 0)
         return;
-    for (TSwitch& sw : m_Switches) {
-        if (sw.Reaches(destination) && (anyMac || sw.Mac() == mac) && !sw.IsSilent(request.nowMs))
+    auto answerIfReached = [&](TSwitch& sw) {
+        if (sw.Reaches(destination) && !sw.IsSilent(request.nowMs))
             Answer(sw, request, datagram.senderAddress(), senderPort);
+    };
+    // A named MAC is looked up, not searched for among thousands of switches.
+    if (anyMac) {
+        for (TSwitch& sw : m_Switches)
+            answerIfReached(sw);
+    } else if (auto named = m_ByMac.find(MacKey(mac)); named != m_ByMac.end()) {
+        for (std::size_t i : named->second)
+            answerIfReached(m_Switches[i]);
     }
 }
 

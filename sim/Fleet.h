@@ -13,6 +13,7 @@
 #include <QUdpSocket>
 
 #include <deque>
+#include <unordered_map>
 #include <vector>
 
 class QNetworkDatagram;
@@ -49,6 +50,15 @@ private:
 
     const TOptions& m_Options;
     std::vector<TSwitch> m_Switches;
+    // Positions in m_Switches by MAC, in fleet order (a fault option may give two switches one MAC).
+    static uint64_t MacKey(const TMac& mac)
+    {
+        uint64_t key = 0;
+        for (uint8_t b : mac)
+            key = key << 8 | b;
+        return key;
+    }
+    std::unordered_map<uint64_t, std::vector<std::size_t>> m_ByMac;
     QUdpSocket m_Socket;
     QRandomGenerator m_Random;
     QElapsedTimer m_Clock;
