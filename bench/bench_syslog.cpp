@@ -29,6 +29,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -41,10 +42,21 @@ std::string Message(uint64_t n)
     return "<189>Jan  5 10:20:30 bench-switch " + number + std::string(100 - number.size(), 'x');
 }
 
-// Sends for the given time, spreading the messages evenly; the number sent.
-uint64_t Send(uint16_t port, double rate, double seconds)
+// Sends for the given time, spreading the messages evenly, from `sources` loopback addresses
+// in turn (127.1.0.1 on: switches of their own); the number sent.
+uint64_t Send(uint16_t port, double rate, double seconds, int sources = 1)
 {
-    int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    std::vector<int> fds;
+    for (int i = 0; i < std::max(sources, 1); ++i) {
+        const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+        if (sources > 1) {
+            sockaddr_in from = {};
+            from.sin_family = AF_INET;
+            from.sin_addr.s_addr = htonl(0x7F010001u + uint32_t(i));
+            bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from);
+        }
+        fds.push_back(fd);
+    }
     sockaddr_in to = {};
     to.sin_family = AF_INET;
     to.sin_port = htons(port);
@@ -57,12 +69,13 @@ uint64_t Send(uint16_t port, double rate, double seconds)
         const uint64_t due = std::min(total, uint64_t(elapsed * rate));
         for (; sent < due; ++sent) {
             std::string text = Message(sent);
-            sendto(fd, text.data(), text.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+            sendto(fds[sent % fds.size()], text.data(), text.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
         }
         if (sent == due)
             std::this_thread::yield();
     }
-    close(fd);
+    for (int fd : fds)
+        close(fd);
     return sent;
 }
 
@@ -156,14 +169,13 @@ int main(int argc, char* argv[])
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "console" && argc > 2)
         return Console(argc - 2, argv + 2);
-    if (mode == "send" && argc == 5) {
-        std::printf("%llu\n",
-                    static_cast<unsigned long long>(
-                        Send(uint16_t(std::atoi(argv[2])), std::atof(argv[3]), std::atof(argv[4]))));
+    if (mode == "send" && (argc == 5 || argc == 6)) {
+        std::printf("%llu\n", static_cast<unsigned long long>(Send(uint16_t(std::atoi(argv[2])), std::atof(argv[3]),
+                                                                   std::atof(argv[4]), argc == 6 ? std::atoi(argv[5]) : 1)));
         return 0;
     }
     if (mode == "memory" && argc == 3)
         return Memory(std::strtoull(argv[2], nullptr, 10));
-    std::fprintf(stderr, "usage: bench_syslog console RATE... | send PORT RATE SECONDS | memory COUNT\n");
+    std::fprintf(stderr, "usage: bench_syslog console RATE... | send PORT RATE SECONDS [SOURCES] | memory COUNT\n");
     return 2;
 }
