@@ -83,6 +83,33 @@ private slots:
         QVERIFY2(worker.Batches() < uint64_t(Burst), qPrintable(QString::number(worker.Batches())));
     }
 
+    // While the handler's thread is busy the worker drains the socket into the queue, so the
+    // kernel's buffer does not overflow; once the thread is back everything arrives in order.
+    void busyThreadLeavesTheSocketToTheWorker()
+    {
+        QList<int> order;
+        TIntpSocketThread worker([&](uint32_t, const uint8_t* d, std::size_t) { order.append((d[0] << 8) | d[1]); });
+        TIntpSocket socket(&worker);
+        socket.SetReceiveBufferSize(64 << 10); // a few hundred datagrams at most
+        QUdpSocket peer;
+        QVERIFY(peer.bind(QHostAddress::LocalHost, 0));
+        constexpr int Burst = 3000;
+        for (int i = 0; i < Burst; ++i) {
+            QByteArray datagram(16, 0);
+            datagram[0] = char(i >> 8);
+            datagram[1] = char(i);
+            QCOMPARE(peer.writeDatagram(datagram, QHostAddress::LocalHost, socket.LocalPort()), qint64(16));
+            if (i % 100 == 99)
+                QThread::msleep(10); // no event runs: this thread is busy
+        }
+        QVERIFY2(worker.QueueSize() > 0, "the worker did not take over");
+        QTRY_COMPARE_WITH_TIMEOUT(order.size(), Burst, 10000);
+        for (int i = 0; i < Burst; ++i)
+            QCOMPARE(order[i], i);
+        QCOMPARE(socket.KernelDrops(), uint64_t(0));
+        QCOMPARE(worker.Dropped(), uint64_t(0));
+    }
+
     // Datagrams queued while the handler's thread is busy go over in order and in at most two
     // batches: what the woken worker found at once, then everything that came while it waited
     // for this thread.

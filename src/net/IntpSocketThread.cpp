@@ -3,6 +3,7 @@
 #include "core/IntpHeader.h"
 
 #include <QDebug>
+#include <QSocketNotifier>
 
 #include <netinet/in.h>
 #include <poll.h>
@@ -20,8 +21,10 @@ namespace {
 // Datagrams one recvmmsg may return. Each has a buffer of the largest datagram, but the
 // kernel only touches the pages a datagram fills.
 constexpr unsigned ReadSlots = 32;
-// recvmmsg calls in one turn of the worker before it looks at its requests again.
+// recvmmsg calls in one turn of a reader before it hands on what it read.
 constexpr int ReadsPerTurn = 16;
+// How often the worker on standby looks for datagrams the user-interface thread has not read.
+constexpr int StandbyMs = 5;
 
 } // namespace
 
@@ -90,7 +93,7 @@ bool TIntpSocketThread::Enqueue(uint32_t address, QByteArray data)
     return true;
 }
 
-std::size_t TIntpSocketThread::EnqueueBatch(std::vector<TListElement>& elements)
+std::size_t TIntpSocketThread::EnqueueBatch(std::vector<TListElement>& elements, bool mayPost)
 {
     std::size_t kept = 0;
     bool post = false;
@@ -98,7 +101,7 @@ std::size_t TIntpSocketThread::EnqueueBatch(std::vector<TListElement>& elements)
         std::lock_guard queueLock(m_QueueLock);
         for (TListElement& element : elements)
             kept += Append(std::move(element)) ? 1 : 0;
-        if (kept > 0)
+        if (kept > 0 && mayPost)
             post = !std::exchange(m_Posted, true);
     }
     elements.clear();
@@ -114,6 +117,12 @@ void TIntpSocketThread::PostHandOver()
 
 void TIntpSocketThread::Read(int fd, std::size_t maxLength, bool keepEmpty)
 {
+    delete m_Notifier;
+    m_Notifier = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, this);
+    m_UiFd = fd;
+    m_UiMaxLength = maxLength;
+    m_UiKeepEmpty = keepEmpty;
+    connect(m_Notifier, &QSocketNotifier::activated, this, &TIntpSocketThread::OnReadable);
     std::lock_guard queueLock(m_QueueLock);
     m_Fd = fd;
     m_MaxLength = maxLength;
@@ -124,6 +133,9 @@ void TIntpSocketThread::Read(int fd, std::size_t maxLength, bool keepEmpty)
 
 void TIntpSocketThread::StopReading()
 {
+    delete m_Notifier;
+    m_Notifier = nullptr;
+    m_UiFd = -1;
     std::unique_lock queueLock(m_QueueLock);
     if (m_Fd < 0)
         return;
@@ -198,6 +210,7 @@ void TIntpSocketThread::run()
 
 void TIntpSocketThread::ReadUntilTerminated()
 {
+    uint64_t uiReadsSeen = 0;
     for (;;) {
         int fd = -1;
         std::size_t maxLength = 0;
@@ -212,21 +225,51 @@ void TIntpSocketThread::ReadUntilTerminated()
             m_SeenGeneration = m_Generation;
             m_ReadingChanged.notify_all();
         }
+        // Engaged, the worker reads whatever arrives; on standby it only looks every few
+        // milliseconds whether datagrams wait that the user-interface thread has not read.
+        const bool engaged = m_Engaged.load();
         pollfd polled[2] = {{m_WakeFd, POLLIN, 0}, {fd, POLLIN, 0}};
-        if (poll(polled, fd >= 0 ? 2 : 1, -1) < 0 && errno != EINTR)
+        const int ready = poll(polled, fd >= 0 && engaged ? 2 : 1, fd >= 0 && !engaged ? StandbyMs : -1);
+        if (ready < 0 && errno != EINTR)
             return;
         if (polled[0].revents & POLLIN) {
             uint64_t count = 0;
             (void)!read(m_WakeFd, &count, sizeof count);
             continue; // the request first: the socket may be going
         }
-        if (fd >= 0 && (polled[1].revents & POLLIN))
-            ReadSocket(fd, maxLength, keepEmpty);
+        if (fd < 0 || ready < 0)
+            continue;
+        if (engaged) {
+            if (polled[1].revents & POLLIN)
+                ReadSocket(fd, maxLength, keepEmpty, true);
+            continue;
+        }
+        const uint64_t uiReads = m_UiReads.load();
+        pollfd waiting = {fd, POLLIN, 0};
+        if (uiReads == uiReadsSeen && poll(&waiting, 1, 0) > 0 && (waiting.revents & POLLIN)) {
+            // Datagrams wait and the user-interface thread has not read for a whole tick: it
+            // is busy, so the worker drains the socket into the queue until it catches up.
+            m_Engaged = true;
+            ReadSocket(fd, maxLength, keepEmpty, true);
+        }
+        uiReadsSeen = uiReads;
     }
 }
 
-void TIntpSocketThread::ReadSocket(int fd, std::size_t maxLength, bool keepEmpty)
+void TIntpSocketThread::OnReadable()
 {
+    ++m_UiReads;
+    ReadSocket(m_UiFd, m_UiMaxLength, m_UiKeepEmpty, false);
+    // A dispatch that runs an event loop of its own (a dialog) must not start a second batch
+    // inside the first: what was read waits in the queue for the batch's end.
+    if (!m_Dispatching)
+        HandOver();
+}
+
+void TIntpSocketThread::ReadSocket(int fd, std::size_t maxLength, bool keepEmpty, bool post)
+{
+    // One reader at a time, from the system call to the queue: the queue keeps arrival order.
+    std::lock_guard readLock(m_ReadLock);
     // One buffer of the largest datagram per slot, plus one byte to see a longer one.
     const std::size_t slotSize = std::max<std::size_t>(maxLength, MaxDatagram) + 1;
     static thread_local std::unique_ptr<uint8_t[]> buffer;
@@ -269,7 +312,7 @@ void TIntpSocketThread::ReadSocket(int fd, std::size_t maxLength, bool keepEmpty
         }
         // Hand the first datagrams on at once: a lone reply waits for nothing.
         if (!elements.empty())
-            EnqueueBatch(elements);
+            EnqueueBatch(elements, post);
         if (unsigned(count) < ReadSlots)
             break;
     }
@@ -277,6 +320,9 @@ void TIntpSocketThread::ReadSocket(int fd, std::size_t maxLength, bool keepEmpty
 
 void TIntpSocketThread::HandOver()
 {
+    // Posted while a batch runs an event loop of its own: that batch's end posts again.
+    if (m_Dispatching)
+        return;
     {
         std::lock_guard queueLock(m_QueueLock);
         if (m_Terminate) {
@@ -317,8 +363,13 @@ void TIntpSocketThread::HandOver()
         again = !m_Queue.empty() && !m_Terminate;
         m_Posted = again;
     }
-    if (again)
+    if (again) {
         PostHandOver();
+    } else if (m_Engaged) {
+        // Caught up: the worker goes back to standby.
+        m_Engaged = false;
+        Wake();
+    }
 }
 
 TIntpSocket::TIntpSocket(TIntpSocketThread* queue, QObject* parent)

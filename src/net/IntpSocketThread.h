@@ -18,6 +18,8 @@
 #include <span>
 #include <vector>
 
+class QSocketNotifier;
+
 namespace Intp {
 
 struct TListElement {
@@ -26,12 +28,18 @@ struct TListElement {
     QByteArray Data;      // the whole datagram, header included
 };
 
-// The queue of received datagrams and the thread that fills it. The thread reads the socket
-// it was given (Read) with recvmmsg and queues what it read at once; one queued call then
-// hands everything waiting, up to a batch, to the thread this object lives on (the
-// user-interface thread), which dispatches the datagrams one after another in arrival order.
-// So a reply reaches its session with one thread switch, and a flood costs one wake-up of
-// the user-interface thread per batch, not per datagram.
+// The queue of received datagrams, its worker thread, and the hand-over to the thread this
+// object lives on (the user-interface thread), which dispatches the datagrams one after
+// another in arrival order.
+//
+// The socket given to Read is read with recvmmsg, many datagrams a system call, by whichever
+// thread is free: the user-interface thread, woken by the socket itself, reads and
+// dispatches at once, so a reply reaches its session with no thread switch at all. When
+// that thread is busy (a long repaint, a dialog) and datagrams wait unread for a tick of a
+// few milliseconds, the worker takes over: it drains the socket into the bounded queue
+// (dropping and counting beyond it, never the kernel) and posts one hand-over per batch,
+// until the user-interface thread has caught up. One reader at a time, from the system
+// call to the queue, keeps arrival order between the two.
 class TIntpSocketThread : public QThread {
     Q_OBJECT
 public:
@@ -57,7 +65,8 @@ public:
     // still counts against the queue's bound. Any thread.
     bool Enqueue(uint32_t address, QByteArray data);
     // Queues them in order, dropping (and counting) those beyond the bound; how many were kept.
-    std::size_t EnqueueBatch(std::vector<TListElement>& elements);
+    // Posts a hand-over unless post is false (the caller dispatches itself).
+    std::size_t EnqueueBatch(std::vector<TListElement>& elements, bool post = true);
 
     // Reads the socket from now on (the caller keeps it open until StopReading returns):
     // datagrams of at most maxLength bytes, and empty ones only with keepEmpty.
@@ -95,7 +104,9 @@ private:
     void Start(const char* queueName);
     void Wake();
     void ReadUntilTerminated();
-    void ReadSocket(int fd, std::size_t maxLength, bool keepEmpty);
+    // Reads what waits, up to a few batches, into the queue.
+    void ReadSocket(int fd, std::size_t maxLength, bool keepEmpty, bool post);
+    void OnReadable();
     // Under m_QueueLock: appends unless the queue is full; true when a hand-over must be posted.
     bool Append(TListElement&& element);
     void PostHandOver();
@@ -123,7 +134,14 @@ private:
     uint64_t m_SeenGeneration = 0;
     bool m_Exited = false; // the worker reads nothing any more
 
+    std::mutex m_ReadLock; // the reader, from recvmmsg until its datagrams are queued
     std::atomic<bool> m_Terminate{false};
+    std::atomic<bool> m_Engaged{false};    // the worker reads, the user-interface thread fell behind
+    std::atomic<uint64_t> m_UiReads{0};    // reads by the user-interface thread
+    QSocketNotifier* m_Notifier = nullptr;
+    int m_UiFd = -1;
+    std::size_t m_UiMaxLength = 0;
+    bool m_UiKeepEmpty = false;
     std::atomic<uint64_t> m_ReadCalls{0};
     std::atomic<uint64_t> m_Received{0};
     // The user-interface thread's.
