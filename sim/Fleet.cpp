@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QVariant>
 
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace Sim {
 
@@ -147,7 +149,12 @@ TFleet::TFleet(const TOptions& options, QObject* parent) : QObject(parent), m_Op
     }
     for (std::size_t i = 0; i < m_Switches.size(); ++i)
         m_ByMac[MacKey(m_Switches[i].Mac())].push_back(i);
-    connect(&m_Socket, &QUdpSocket::readyRead, this, &TFleet::OnReadyRead);
+}
+
+TFleet::~TFleet()
+{
+    if (m_Fd >= 0)
+        ::close(m_Fd);
 }
 
 bool TFleet::Listen(QString& error)
@@ -160,15 +167,30 @@ bool TFleet::Listen(QString& error)
             return false;
         }
     }
-    if (!m_Socket.bind(m_Options.bind, m_Options.port, QUdpSocket::DontShareAddress)) {
+    // A socket of its own, read many datagrams a system call: with thousands of switches
+    // behind it the simulator must not be what a benchmark measures.
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    sockaddr_in local = {};
+    local.sin_family = AF_INET;
+    local.sin_port = htons(m_Options.port);
+    local.sin_addr.s_addr = htonl(m_Options.bind.toIPv4Address());
+    const int on = 1, buffer = 4 << 20;
+    if (fd < 0 || ::setsockopt(fd, IPPROTO_IP, IP_PKTINFO, &on, sizeof on) != 0 ||
+        ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0 ||
+        ::bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
         error = QString("cannot bind %1:%2: %3")
                     .arg(m_Options.bind.toString())
                     .arg(m_Options.port)
-                    .arg(m_Socket.errorString());
+                    .arg(QString::fromLocal8Bit(std::strerror(errno)));
+        if (fd >= 0)
+            ::close(fd);
         return false;
     }
-    m_Socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4 << 20);
-    m_Socket.setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 4 << 20);
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &buffer, sizeof buffer);
+    m_Fd = fd;
+    m_Notifier = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, this);
+    connect(m_Notifier, &QSocketNotifier::activated, this, &TFleet::OnReadyRead);
     if (m_Options.syslogRate > 0 && !m_Switches.empty()) {
         // Ticks often enough for high rates, rarely for a trickle; each sends what is due.
         m_SyslogTimer.setInterval(std::clamp(int(1000 / m_Options.syslogRate), 1, 1000));
@@ -180,8 +202,45 @@ bool TFleet::Listen(QString& error)
 
 void TFleet::OnReadyRead()
 {
-    while (m_Socket.hasPendingDatagrams())
-        Receive(m_Socket.receiveDatagram());
+    constexpr unsigned Slots = 32;
+    constexpr std::size_t SlotSize = 65536;
+    static std::vector<char> buffer(Slots * SlotSize);
+    mmsghdr messages[Slots];
+    iovec vectors[Slots];
+    sockaddr_in senders[Slots];
+    alignas(cmsghdr) char control[Slots][CMSG_SPACE(sizeof(in_pktinfo))];
+    for (int turn = 0; turn < 16; ++turn) {
+        for (unsigned i = 0; i < Slots; ++i) {
+            vectors[i] = {buffer.data() + i * SlotSize, SlotSize};
+            messages[i] = {};
+            messages[i].msg_hdr.msg_name = &senders[i];
+            messages[i].msg_hdr.msg_namelen = sizeof senders[i];
+            messages[i].msg_hdr.msg_iov = &vectors[i];
+            messages[i].msg_hdr.msg_iovlen = 1;
+            messages[i].msg_hdr.msg_control = control[i];
+            messages[i].msg_hdr.msg_controllen = sizeof control[i];
+        }
+        const int count = ::recvmmsg(m_Fd, messages, Slots, MSG_DONTWAIT, nullptr);
+        if (count <= 0)
+            return;
+        for (int i = 0; i < count; ++i) {
+            msghdr& header = messages[i].msg_hdr;
+            uint32_t destination = 0;
+            for (cmsghdr* c = CMSG_FIRSTHDR(&header); c; c = CMSG_NXTHDR(&header, c)) {
+                if (c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_PKTINFO) {
+                    in_pktinfo info;
+                    std::memcpy(&info, CMSG_DATA(c), sizeof info);
+                    destination = ntohl(info.ipi_addr.s_addr);
+                }
+            }
+            QNetworkDatagram datagram(QByteArray(buffer.data() + i * SlotSize, qsizetype(messages[i].msg_len)),
+                                      QHostAddress(destination), m_Options.port);
+            datagram.setSender(QHostAddress(ntohl(senders[i].sin_addr.s_addr)), ntohs(senders[i].sin_port));
+            Receive(datagram);
+        }
+        if (unsigned(count) < Slots)
+            return;
+    }
 }
 
 void TFleet::Receive(const QNetworkDatagram& datagram)
@@ -331,7 +390,7 @@ void TFleet::Write(const QByteArray& datagram, uint32_t from, const QHostAddress
         m_Backlog.push_back({datagram, from, to, port});
         return;
     }
-    const int err = SendFrom(int(m_Socket.socketDescriptor()), datagram, from, to, port);
+    const int err = SendFrom(m_Fd, datagram, from, to, port);
     if (err == EAGAIN || err == EWOULDBLOCK || err == ENOBUFS) {
         // A burst filled the send buffer: keep the order and try again shortly.
         m_Backlog.push_back({datagram, from, to, port});
@@ -346,7 +405,7 @@ void TFleet::FlushBacklog()
 {
     while (!m_Backlog.empty()) {
         const TPending& p = m_Backlog.front();
-        const int err = SendFrom(int(m_Socket.socketDescriptor()), p.datagram, p.from, p.to, p.port);
+        const int err = SendFrom(m_Fd, p.datagram, p.from, p.to, p.port);
         if (err == EAGAIN || err == EWOULDBLOCK || err == ENOBUFS) {
             QTimer::singleShot(1, this, &TFleet::FlushBacklog);
             return;

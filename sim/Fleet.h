@@ -10,13 +10,14 @@
 #include <QObject>
 #include <QRandomGenerator>
 #include <QTimer>
-#include <QUdpSocket>
+#include <QHostAddress>
 
 #include <deque>
 #include <unordered_map>
 #include <vector>
 
 class QNetworkDatagram;
+class QSocketNotifier;
 
 namespace Sim {
 
@@ -25,6 +26,7 @@ class TFleet : public QObject {
 
 public:
     explicit TFleet(const TOptions& options, QObject* parent = nullptr);
+    ~TFleet() override;
 
     // Binds the socket; false with a message when it cannot, or when listening on all
     // addresses could reach a network outside the lab.
@@ -59,7 +61,8 @@ private:
         return key;
     }
     std::unordered_map<uint64_t, std::vector<std::size_t>> m_ByMac;
-    QUdpSocket m_Socket;
+    int m_Fd = -1;
+    QSocketNotifier* m_Notifier = nullptr;
     QRandomGenerator m_Random;
     QElapsedTimer m_Clock;
 
