@@ -12,6 +12,8 @@
 #include <QUdpSocket>
 #include <QtTest>
 
+#include <sys/resource.h>
+
 using namespace Intp;
 
 namespace {
@@ -81,6 +83,30 @@ private slots:
         }
         QCOMPARE(worker.Dropped(), uint64_t(0));
         QVERIFY2(worker.Batches() < uint64_t(Burst), qPrintable(QString::number(worker.Batches())));
+    }
+
+    // After shutdown a datagram is neither dispatched nor left to wake this thread forever.
+    void shutDownReadsNothing()
+    {
+        int handled = 0;
+        TIntpSocketThread worker([&](uint32_t, const uint8_t*, std::size_t) { ++handled; });
+        TIntpSocket socket(&worker);
+        worker.Shutdown();
+        QUdpSocket peer;
+        QCOMPARE(peer.writeDatagram(QByteArray(16, 1), QHostAddress::LocalHost, socket.LocalPort()), qint64(16));
+        // 200 ms of this thread's event loop: asleep, not woken by the datagram again and again.
+        auto cpuMs = [] {
+            rusage usage{};
+            getrusage(RUSAGE_THREAD, &usage);
+            return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
+                (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+        };
+        const long before = cpuMs();
+        QEventLoop loop;
+        QTimer::singleShot(200, &loop, &QEventLoop::quit);
+        loop.exec();
+        QCOMPARE(handled, 0);
+        QVERIFY2(cpuMs() - before < 100, qPrintable(QString::number(cpuMs() - before)));
     }
 
     // While the handler's thread is busy the worker drains the socket into the queue, so the

@@ -169,6 +169,8 @@ void TIntpSocketThread::Terminate()
 void TIntpSocketThread::Shutdown()
 {
     m_IdleTimer.stop();
+    if (m_Notifier)
+        m_Notifier->setEnabled(false);
     Terminate();
     wait();
 }
@@ -258,6 +260,12 @@ void TIntpSocketThread::ReadUntilTerminated()
 
 void TIntpSocketThread::OnReadable()
 {
+    // Ended: nothing is read any more, and an unread datagram must not wake this thread
+    // again and again.
+    if (m_Terminate) {
+        m_Notifier->setEnabled(false);
+        return;
+    }
     ++m_UiReads;
     ReadSocket(m_UiFd, m_UiMaxLength, m_UiKeepEmpty, false);
     // A dispatch that runs an event loop of its own (a dialog) must not start a second batch
