@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <initializer_list>
 #include <optional>
+#include <string_view>
+#include <utility>
 
 namespace Exporter {
 
@@ -45,11 +48,14 @@ namespace {
 
 MetricFamily Family(const char* name, const char* help, MetricType type) { return MetricFamily{name, help, type, {}}; }
 
-// One sample with its labels; the value goes where the family's type reads it.
-void Add(MetricFamily& family, std::vector<ClientMetric::Label>&& labels, double value)
+// One sample with its labels; the value goes where the family's type reads it. The label
+// texts are copied once, into the sample (a braced list of labels would copy them twice).
+void Add(MetricFamily& family, std::initializer_list<std::pair<const char*, std::string_view>> labels, double value)
 {
     ClientMetric& m = family.metric.emplace_back();
-    m.label = std::move(labels);
+    m.label.reserve(labels.size());
+    for (const auto& [name, text] : labels)
+        m.label.push_back({name, std::string(text)});
     if (family.type == MetricType::Counter)
         m.counter.value = value;
     else
@@ -82,6 +88,7 @@ struct TSwitchFamily {
     const char* Help;
     MetricType Type;
     bool Answered; // only switches that answered once
+    int PerSwitch;  // samples a switch adds; 0: one a port
     std::function<void(MetricFamily&, const std::string& mac, const TSwitchState& s, bool up)> Add;
 };
 
@@ -89,7 +96,7 @@ struct TSwitchFamily {
 TSwitchFamily PortFamily(const char* name, const char* help, MetricType type,
                          std::function<std::optional<double>(const TPortState&)> value)
 {
-    return {name, help, type, true, [value](MetricFamily& f, const std::string& mac, const TSwitchState& s, bool) {
+    return {name, help, type, true, 0, [value](MetricFamily& f, const std::string& mac, const TSwitchState& s, bool) {
                 for (std::size_t p = 0; p < s.Ports.size(); ++p)
                     if (const auto v = value(s.Ports[p]))
                         Add(f, {{"mac", mac}, {"port", std::to_string(p + 1)}}, *v);
@@ -105,33 +112,33 @@ std::optional<double> Total(const TPortState& port, TPortCounter counter)
 std::vector<TSwitchFamily> SwitchFamilies(bool countersPolled)
 {
     std::vector<TSwitchFamily> families = {
-        {"zode_switch_info", "The switch's identity; always 1.", MetricType::Gauge, false,
+        {"zode_switch_info", "The switch's identity; always 1.", MetricType::Gauge, false, 1,
          [](MetricFamily& f, const std::string& mac, const TSwitchState& s, bool) {
              Add(f, {{"firmware", s.Firmware}, {"ip", s.Ip}, {"mac", mac}, {"model", s.Model}, {"name", s.Name}}, 1);
          }},
         {"zode_switch_up", "1 while the switch answers its status polls, 0 when the last one went unanswered.",
-         MetricType::Gauge, false,
+         MetricType::Gauge, false, 1,
          [](MetricFamily& f, const std::string& mac, const TSwitchState&, bool up) {
              Add(f, {{"mac", mac}}, up ? 1 : 0);
          }},
         {"zode_switch_last_reply_timestamp_seconds", "When the switch last answered a status poll (Unix time).",
-         MetricType::Gauge, true,
+         MetricType::Gauge, true, 1,
          [](MetricFamily& f, const std::string& mac, const TSwitchState& s, bool) {
              Add(f, {{"mac", mac}}, double(s.LastReplyMs) / 1000.0);
          }},
         {"zode_switch_query_failed", "1 when the switch answered its last status poll with an error.",
-         MetricType::Gauge, true,
+         MetricType::Gauge, true, 1,
          [](MetricFamily& f, const std::string& mac, const TSwitchState& s, bool) {
              Add(f, {{"mac", mac}}, s.QueryFailed ? 1 : 0);
          }},
         {"zode_switch_alarm", "1 while the switch reports the failure: power input 1 or 2, or a port's link.",
-         MetricType::Gauge, true,
+         MetricType::Gauge, true, 3,
          [](MetricFamily& f, const std::string& mac, const TSwitchState& s, bool) {
              Add(f, {{"kind", "port"}, {"mac", mac}}, s.PortAlarms ? 1 : 0);
              Add(f, {{"kind", "power1"}, {"mac", mac}}, (s.PowerAlarms & 1) ? 1 : 0);
              Add(f, {{"kind", "power2"}, {"mac", mac}}, (s.PowerAlarms & 2) ? 1 : 0);
          }},
-        {"zode_switch_warning", "1 while the switch's warning state is active.", MetricType::Gauge, true,
+        {"zode_switch_warning", "1 while the switch's warning state is active.", MetricType::Gauge, true, 1,
          [](MetricFamily& f, const std::string& mac, const TSwitchState& s, bool) {
              Add(f, {{"mac", mac}}, s.Warning ? 1 : 0);
          }},
@@ -139,7 +146,7 @@ std::vector<TSwitchFamily> SwitchFamilies(bool countersPolled)
     if (countersPolled)
         families.push_back({"zode_switch_login_failed",
                             "1 when the switch refused the exporter's credentials; its ports are not read then.",
-                            MetricType::Gauge, true,
+                            MetricType::Gauge, true, 1,
                             [](MetricFamily& f, const std::string& mac, const TSwitchState& s, bool) {
                                 Add(f, {{"mac", mac}}, s.Login == TLogin::Refused ? 1 : 0);
                             }});
@@ -174,6 +181,13 @@ void ForEachFamily(const TFleetState& state, int64_t nowMs, const std::function<
 {
     for (const TSwitchFamily& spec : SwitchFamilies(state.CountersPolled)) {
         MetricFamily family = Family(spec.Name, spec.Help, spec.Type);
+        // Room for every sample at once: a large family would otherwise move its samples
+        // over and over while it grows.
+        std::size_t samples = 0;
+        for (const auto& [mac, s] : state.Switches)
+            if (s.Answered || !spec.Answered)
+                samples += spec.PerSwitch ? std::size_t(spec.PerSwitch) : s.Ports.size();
+        family.metric.reserve(samples);
         for (const auto& [mac, s] : state.Switches)
             if (s.Answered || !spec.Answered)
                 spec.Add(family, mac, s, IsUp(s, nowMs, state.StaleAfterMs));

@@ -126,9 +126,13 @@ void ServeMetrics(mg_connection* connection)
     mg_response_header_send(connection);
     std::ostream out(&body);
     const prometheus::TextSerializer serializer;
+    // The family is moved into the serializer's list: a braced list would copy every
+    // sample of it once more.
+    std::vector<prometheus::MetricFamily> one(1);
     ForEachFamily(*state, NowMs(), [&](prometheus::MetricFamily&& family) {
+        one.front() = std::move(family);
         if (!body.Failed())
-            serializer.Serialize(out, {std::move(family)});
+            serializer.Serialize(out, one);
     });
     out.flush();
     body.Finish();
