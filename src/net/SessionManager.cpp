@@ -15,15 +15,23 @@ TSessionManager::~TSessionManager()
 {
     for (QTimer* timer : std::as_const(m_Timers))
         delete timer;
+    for (QTimer* timer : m_Spare)
+        delete timer;
 }
 
 void TSessionManager::StartTimer(Intp::TSession* session, unsigned interval)
 {
     if (!session || m_Timers.contains(session))
         return;
-    auto* timer = new QTimer(this);
+    QTimer* timer;
+    if (!m_Spare.empty()) {
+        timer = m_Spare.back();
+        m_Spare.pop_back();
+    } else {
+        timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, &TSessionManager::OnTick);
+    }
     timer->setInterval(int(Intp::EffectiveInterval(interval)));
-    connect(timer, &QTimer::timeout, this, &TSessionManager::OnTick);
     m_Timers.insert(session, timer);
     m_Sessions.insert(timer, session);
     timer->start();
@@ -36,8 +44,9 @@ void TSessionManager::StopTimer(Intp::TSession* session)
         return;
     timer->stop();
     m_Sessions.remove(timer);
-    // A session may end from inside its own tick.
-    timer->deleteLater();
+    // A session may end from inside its own tick: the stopped timer is only set aside, and a
+    // tick already under way finds no session for it.
+    m_Spare.push_back(timer);
 }
 
 void TSessionManager::EnableTimer(Intp::TSession* session, bool on)

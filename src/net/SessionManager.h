@@ -1,5 +1,6 @@
-// The program's session manager: one QTimer per pending session, sending through the
-// protocol socket, and the fan-out of results to the shown module and the receiver.
+// The program's session manager: one QTimer per pending session (kept for the next one when
+// the session ends), sending through the protocol socket, and the fan-out of results to the
+// shown module and the receiver.
 #pragma once
 
 #include "core/Session.h"
@@ -8,6 +9,7 @@
 #include <QObject>
 
 #include <functional>
+#include <vector>
 
 class QTimer;
 
@@ -48,4 +50,7 @@ private:
     NotifyShown m_NotifyShown;
     QHash<Intp::TSession*, QTimer*> m_Timers;
     QHash<QTimer*, Intp::TSession*> m_Sessions;
+    // Stopped timers of ended sessions, already connected: a status poll over thousands of
+    // switches starts and ends a session per switch, and a QTimer is costly to make and destroy.
+    std::vector<QTimer*> m_Spare;
 };
