@@ -85,6 +85,34 @@ private slots:
         QVERIFY2(worker.Batches() < uint64_t(Burst), qPrintable(QString::number(worker.Batches())));
     }
 
+    // The worker looks for unread datagrams while datagrams come, and sleeps while the socket
+    // is quiet: before the first one, and again a few ticks after the last. (A datagram this
+    // thread reads at once may not wake it at all; one left unread does.)
+    void quietSocketLeavesTheWorkerAsleep()
+    {
+        int handled = 0;
+        TIntpSocketThread worker([&](uint32_t, const uint8_t*, std::size_t) { ++handled; });
+        TIntpSocket socket(&worker);
+        auto idle = [](int ms) {
+            QEventLoop loop;
+            QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+            loop.exec();
+        };
+        idle(200);
+        QCOMPARE(worker.StandbyTicks(), uint64_t(0));
+        QUdpSocket peer;
+        QCOMPARE(peer.writeDatagram(QByteArray(16, 1), QHostAddress::LocalHost, socket.LocalPort()), qint64(16));
+        for (int i = 0; i < 200 && worker.StandbyTicks() == 0; ++i)
+            QThread::msleep(10); // no event runs: this thread is busy
+        QVERIFY(worker.StandbyTicks() > 0);
+        QTRY_COMPARE(handled, 1);
+        idle(200);
+        const uint64_t ticks = worker.StandbyTicks();
+        QVERIFY2(ticks < 20, qPrintable(QString::number(ticks)));
+        idle(200);
+        QCOMPARE(worker.StandbyTicks(), ticks);
+    }
+
     // After shutdown a datagram is neither dispatched nor left to wake this thread forever.
     void shutDownReadsNothing()
     {

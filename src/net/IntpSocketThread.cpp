@@ -23,8 +23,11 @@ namespace {
 constexpr unsigned ReadSlots = 32;
 // recvmmsg calls in one turn of a reader before it hands on what it read.
 constexpr int ReadsPerTurn = 16;
-// How often the worker on standby looks for datagrams the user-interface thread has not read.
+// How often the worker on standby looks for datagrams the user-interface thread has not
+// read, while datagrams come.
 constexpr int StandbyMs = 5;
+// Ticks without a datagram after which the worker on standby sleeps until the next one.
+constexpr int QuietTicks = 4;
 
 } // namespace
 
@@ -212,7 +215,13 @@ void TIntpSocketThread::run()
 
 void TIntpSocketThread::ReadUntilTerminated()
 {
-    uint64_t uiReadsSeen = 0;
+    uint64_t uiReadsSeen = 0, receivedSeen = 0;
+    // On standby the worker looks every few milliseconds while datagrams come, and sleeps on
+    // the socket once a few ticks in a row brought none: an idle console, or an exporter
+    // between its poll rounds, does not wake this thread 200 times a second. (After one quiet
+    // tick only, datagrams a little sparser than the tick would wake it three times each.)
+    bool ticking = false;
+    int quietTicks = 0;
     for (;;) {
         int fd = -1;
         std::size_t maxLength = 0;
@@ -227,11 +236,13 @@ void TIntpSocketThread::ReadUntilTerminated()
             m_SeenGeneration = m_Generation;
             m_ReadingChanged.notify_all();
         }
-        // Engaged, the worker reads whatever arrives; on standby it only looks every few
-        // milliseconds whether datagrams wait that the user-interface thread has not read.
+        // Engaged, the worker reads whatever arrives; on standby it sleeps until a datagram
+        // comes to the quiet socket, then only looks every few milliseconds whether
+        // datagrams wait that the user-interface thread has not read.
         const bool engaged = m_Engaged.load();
+        const bool onSocket = fd >= 0 && (engaged || !ticking);
         pollfd polled[2] = {{m_WakeFd, POLLIN, 0}, {fd, POLLIN, 0}};
-        const int ready = poll(polled, fd >= 0 && engaged ? 2 : 1, fd >= 0 && !engaged ? StandbyMs : -1);
+        const int ready = poll(polled, onSocket ? 2 : 1, fd >= 0 && !onSocket ? StandbyMs : -1);
         if (ready < 0 && errno != EINTR)
             return;
         if (polled[0].revents & POLLIN) {
@@ -242,19 +253,40 @@ void TIntpSocketThread::ReadUntilTerminated()
         if (fd < 0 || ready < 0)
             continue;
         if (engaged) {
+            ticking = true;
             if (polled[1].revents & POLLIN)
                 ReadSocket(fd, maxLength, keepEmpty, true);
             continue;
         }
+        if (!ticking) {
+            // A datagram came to a quiet socket (or the socket reports an error, after which
+            // the worker ticks as before): the user-interface thread has a tick to read it.
+            if (polled[1].revents) {
+                ticking = true;
+                quietTicks = 0;
+                uiReadsSeen = m_UiReads.load();
+                receivedSeen = m_Received.load();
+            }
+            continue;
+        }
+        m_StandbyTicks.fetch_add(1, std::memory_order_relaxed);
         const uint64_t uiReads = m_UiReads.load();
+        const uint64_t received = m_Received.load();
         pollfd waiting = {fd, POLLIN, 0};
-        if (uiReads == uiReadsSeen && poll(&waiting, 1, 0) > 0 && (waiting.revents & POLLIN)) {
+        const bool unread = poll(&waiting, 1, 0) > 0 && (waiting.revents & POLLIN);
+        if (uiReads == uiReadsSeen && unread) {
             // Datagrams wait and the user-interface thread has not read for a whole tick: it
             // is busy, so the worker drains the socket into the queue until it catches up.
             m_Engaged = true;
             ReadSocket(fd, maxLength, keepEmpty, true);
+            quietTicks = 0;
+        } else if (!unread && received == receivedSeen) {
+            ticking = ++quietTicks < QuietTicks;
+        } else {
+            quietTicks = 0;
         }
         uiReadsSeen = uiReads;
+        receivedSeen = m_Received.load();
     }
 }
 

@@ -81,6 +81,8 @@ public:
     // System calls that read, and datagrams read, since start.
     uint64_t ReadCalls() const { return m_ReadCalls.load(std::memory_order_relaxed); }
     uint64_t Received() const { return m_Received.load(std::memory_order_relaxed); }
+    // Times the worker on standby looked for unread datagrams, since start.
+    uint64_t StandbyTicks() const { return m_StandbyTicks.load(std::memory_order_relaxed); }
     // Ends the worker; Shutdown also waits for it and hands nothing over any more.
     void Terminate();
     void Shutdown();
@@ -144,6 +146,7 @@ private:
     bool m_UiKeepEmpty = false;
     std::atomic<uint64_t> m_ReadCalls{0};
     std::atomic<uint64_t> m_Received{0};
+    std::atomic<uint64_t> m_StandbyTicks{0};
     // The user-interface thread's.
     std::vector<TListElement> m_Batch;
     std::function<void()> m_AfterBatch;
