@@ -213,6 +213,34 @@ private slots:
         QVERIFY(std::isinf(h.bucket.back().upper_bound));
     }
 
+    // A scrape gets the picture of its moment: the owner, asked, publishes it from its own
+    // thread; an owner that does not answer in time leaves the last picture, and without
+    // an owner the last picture is served at once.
+    void scrapeAsksForThePictureOfItsMoment()
+    {
+        TSnapshotCollectable metrics;
+        auto picture = [](uint64_t discoveries) {
+            auto state = std::make_shared<TFleetState>();
+            state->Discoveries = discoveries;
+            return std::shared_ptr<const TFleetState>(state);
+        };
+        metrics.Publish(picture(1));
+        std::vector<std::thread> owners;
+        metrics.SetAsk([&] { owners.emplace_back([&] { metrics.Publish(picture(2)); }); });
+        QCOMPARE(metrics.Fresh(std::chrono::seconds(10))->Discoveries, uint64_t(2));
+        metrics.SetAsk([] {}); // busy: never publishes
+        QElapsedTimer waited;
+        waited.start();
+        QCOMPARE(metrics.Fresh(std::chrono::milliseconds(50))->Discoveries, uint64_t(2));
+        QVERIFY(waited.elapsed() >= 50);
+        metrics.SetAsk([&] { metrics.Publish(picture(3)); }); // publishes before it returns
+        QCOMPARE(metrics.Fresh(std::chrono::seconds(10))->Discoveries, uint64_t(3));
+        metrics.SetAsk(nullptr);
+        QCOMPARE(metrics.Fresh(std::chrono::seconds(10))->Discoveries, uint64_t(3));
+        for (auto& t : owners)
+            t.join();
+    }
+
     // Pictures of 1 to 300 switches, each named after its picture, are published while
     // four readers collect: every collection holds one picture whole (all names alike and
     // as many switches as that picture had).

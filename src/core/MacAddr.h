@@ -21,8 +21,18 @@ public:
     // Six upper-case two-digit hexadecimal values separated by colons.
     std::string Text() const;
 
-    // Byte-wise, first byte most significant.
-    bool operator<(const TMacAddr& other) const { return m_Bytes < other.m_Bytes; }
+    // The address as a number, first byte most significant.
+    uint64_t Value() const
+    {
+        uint64_t v = 0;
+        for (uint8_t b : m_Bytes)
+            v = v << 8 | b;
+        return v;
+    }
+    // Byte-wise, first byte most significant; as numbers, which the compiler does in a few
+    // instructions (the byte arrays' comparison is a call to memcmp, and the registry of a
+    // large fleet compares at every answer).
+    bool operator<(const TMacAddr& other) const { return Value() < other.Value(); }
     bool operator==(const TMacAddr& other) const { return m_Bytes == other.m_Bytes; }
     bool operator!=(const TMacAddr& other) const { return m_Bytes != other.m_Bytes; }
 
@@ -36,9 +46,6 @@ template <>
 struct std::hash<TMacAddr> {
     std::size_t operator()(const TMacAddr& mac) const noexcept
     {
-        uint64_t v = 0;
-        for (int i = 0; i < 6; ++i)
-            v = v << 8 | mac[i];
-        return std::hash<uint64_t>()(v);
+        return std::hash<uint64_t>()(mac.Value());
     }
 };

@@ -41,7 +41,6 @@ namespace {
 // round, not the switch until the next rediscovery.
 constexpr int DiscoveryRounds = 3;
 constexpr int DiscoveryRoundMs = 3000;
-constexpr int PublishMs = 1000;
 
 // Round durations from a few milliseconds (a quiet lab) to minutes (a fleet behind slow
 // links, or one whose switches time out).
@@ -64,10 +63,7 @@ TExporter::TExporter(TSettings settings, std::shared_ptr<TSnapshotCollectable> p
     connect(&monitor, &Status::TStatusMonitor::RowChanged, this, &TExporter::OnStatusRow);
     // Connected after the monitor's own PollAll: the round's polls have started by then.
     connect(monitor.PollTimer(), &QTimer::timeout, this, &TExporter::OnStatusRound);
-    connect(m_Host.get(), &TEngineHost::SendFailed, this, [this] {
-        ++m_State.SendFailures;
-        m_Dirty = true;
-    });
+    connect(m_Host.get(), &TEngineHost::SendFailed, this, [this] { ++m_State.SendFailures; });
     m_RediscoverTimer.setInterval(m_Settings.RediscoverSeconds * 1000);
     connect(&m_RediscoverTimer, &QTimer::timeout, this, [this] {
         m_DiscoveryRound = 0;
@@ -78,16 +74,16 @@ TExporter::TExporter(TSettings settings, std::shared_ptr<TSnapshotCollectable> p
     connect(&m_RoundTimer, &QTimer::timeout, this, &TExporter::Rediscover);
     m_PortTimer.setInterval(m_Settings.PollSeconds * 1000);
     connect(&m_PortTimer, &QTimer::timeout, this, &TExporter::PollPorts);
-    m_PublishTimer.setInterval(PublishMs);
-    connect(&m_PublishTimer, &QTimer::timeout, this, [this] {
-        if (m_Dirty)
-            Publish();
-    });
+    // A scrape asks for the picture of its moment; the copy is made here, on this thread, at
+    // its next turn. (Published every second instead, the copies of a large fleet cost more
+    // than everything else the exporter does between two scrapes but the polls.)
+    m_Published->SetAsk([this] { QMetaObject::invokeMethod(this, &TExporter::Publish, Qt::QueuedConnection); });
 }
 
 // The host ends the pending sessions, some of which report to this exporter.
 TExporter::~TExporter()
 {
+    m_Published->SetAsk(nullptr);
     m_Host->Shutdown();
     m_Host->StopDiscovery();
 }
@@ -100,14 +96,12 @@ void TExporter::Start()
     m_RediscoverTimer.start();
     if (m_State.CountersPolled)
         m_PortTimer.start();
-    m_PublishTimer.start();
 }
 
 void TExporter::Rediscover()
 {
     if (m_DiscoveryRound == 0) {
         ++m_State.Discoveries;
-        m_Dirty = true;
         // Switches that refused the login get one more try after each discovery: their
         // account may have changed since.
         for (auto& [mac, s] : m_State.Switches)
@@ -120,9 +114,14 @@ void TExporter::Rediscover()
 
 TSwitchState& TExporter::Switch(TDevice* device)
 {
-    m_Dirty = true;
-    auto [it, made] = m_State.Switches.try_emplace(device->Mac().Text());
-    TSwitchState& s = it->second;
+    bool made = false;
+    auto known = m_ByMac.find(device->Mac());
+    if (known == m_ByMac.end()) {
+        auto [it, isNew] = m_State.Switches.try_emplace(device->Mac().Text());
+        made = isNew;
+        known = m_ByMac.emplace(device->Mac(), &it->second).first;
+    }
+    TSwitchState& s = *known->second;
     // The identity texts are made again only when the discovery chain or a new address
     // may have changed them, not at every answer.
     if (made || device->Address() != s.Address)
@@ -218,7 +217,6 @@ void TExporter::EndPortSession(TDevice* device)
     if (m_PortPending.empty() && m_PortRound.isValid()) {
         m_State.PortRounds.Observe(double(m_PortRound.elapsed()) / 1000.0);
         m_PortRound.invalidate();
-        m_Dirty = true;
     }
 }
 
@@ -238,16 +236,16 @@ void TExporter::PollPorts()
         m_PortRound.start();
     m_Relogged.clear();
     const int64_t now = QDateTime::currentMSecsSinceEpoch();
-    std::vector<TDevice*> due;
+    std::vector<std::pair<TDevice*, TSwitchState*>> due;
     Registry::ForEach([&](TDevice& device) {
-        auto it = m_State.Switches.find(device.Mac().Text());
+        auto it = m_ByMac.find(device.Mac());
         // A switch whose last round still waits is skipped: another would queue behind it.
-        if (it != m_State.Switches.end() && device.Type() && IsUp(it->second, now, m_State.StaleAfterMs) &&
-            (it->second.Login != TLogin::Refused || it->second.RetryLogin) && !m_PortPending.contains(device.Mac()))
-            due.push_back(&device);
+        if (it != m_ByMac.end() && device.Type() && IsUp(*it->second, now, m_State.StaleAfterMs) &&
+            (it->second->Login != TLogin::Refused || it->second->RetryLogin) && !m_PortPending.contains(device.Mac()))
+            due.emplace_back(&device, it->second);
     });
-    for (TDevice* device : due) {
-        m_State.Switches[device->Mac().Text()].RetryLogin = false;
+    for (auto [device, s] : due) {
+        s->RetryLogin = false;
         ReadPorts(device);
     }
     if (m_PortPending.empty())
@@ -301,7 +299,6 @@ void TExporter::Publish()
     m_State.QueueDrops = m_Host->IntpThread()->Dropped();
     m_State.KernelDrops = m_Host->IntpSocket()->KernelDrops();
     m_Published->Publish(std::make_shared<const TFleetState>(m_State));
-    m_Dirty = false;
 }
 
 } // namespace Exporter

@@ -3,8 +3,8 @@
 // power and port alarms) and asks for the warning state in the same rhythm; with
 // credentials it logs in to each switch that answers and reads its port status and port
 // counters at the poll interval, all switches at once through the engine's send window.
-// Whatever it learns it keeps in a fleet picture that it publishes to the web server at
-// most once a second.
+// Whatever it learns it keeps in a fleet picture, a copy of which it publishes to the web
+// server when a scrape asks.
 #pragma once
 
 #include "FleetMetrics.h"
@@ -50,7 +50,7 @@ public:
 
     // A step of the discovery chain: takes the switch's identity.
     void OnDiscovered(TDevice* device);
-    // Publishes the picture now (the timer does it while anything changed).
+    // Publishes a copy of the picture now (a scrape asks for it).
     void Publish();
     TEngineHost& Host() const { return *m_Host; }
 
@@ -75,8 +75,10 @@ private:
     std::unique_ptr<TEngineHost> m_Host;
     std::unique_ptr<TExporterFindHook> m_FindHook;
     TFleetState m_State;
-    bool m_Dirty = true;
-    QTimer m_RediscoverTimer, m_RoundTimer, m_PortTimer, m_PublishTimer;
+    // The switches of the picture by address: the picture's own index is the address's text,
+    // which an answer would have to make first. (A switch stays in the picture once seen.)
+    std::unordered_map<TMacAddr, TSwitchState*> m_ByMac;
+    QTimer m_RediscoverTimer, m_RoundTimer, m_PortTimer;
     int m_DiscoveryRound = 0;
     // Status rows polled in the current status round and not answered or timed out yet.
     // (Standard containers: the keys are consecutive, which Qt's open addressing makes

@@ -221,14 +221,43 @@ std::vector<MetricFamily> MakeFamilies(const TFleetState& state, int64_t nowMs)
 
 void TSnapshotCollectable::Publish(std::shared_ptr<const TFleetState> state)
 {
-    // The old picture goes with the last scrape still holding it, outside the lock.
-    std::lock_guard lock(m_Lock);
-    m_State.swap(state);
+    {
+        // The old picture goes with the last scrape still holding it, outside the lock.
+        std::lock_guard lock(m_Lock);
+        m_State.swap(state);
+        ++m_Generation;
+    }
+    m_Published.notify_all();
 }
 
 std::shared_ptr<const TFleetState> TSnapshotCollectable::Current() const
 {
     std::lock_guard lock(m_Lock);
+    return m_State;
+}
+
+void TSnapshotCollectable::SetAsk(std::function<void()> ask)
+{
+    // Once this returns, no scrape is still asking an owner that goes.
+    std::lock_guard lock(m_AskLock);
+    m_Ask = std::move(ask);
+}
+
+std::shared_ptr<const TFleetState> TSnapshotCollectable::Fresh(std::chrono::milliseconds timeout) const
+{
+    uint64_t asked = 0;
+    {
+        std::lock_guard lock(m_Lock);
+        asked = m_Generation;
+    }
+    {
+        std::lock_guard lock(m_AskLock);
+        if (!m_Ask)
+            return Current();
+        m_Ask();
+    }
+    std::unique_lock lock(m_Lock);
+    m_Published.wait_for(lock, timeout, [&] { return m_Generation != asked; });
     return m_State;
 }
 

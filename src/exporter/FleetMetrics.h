@@ -1,14 +1,16 @@
 // The exporter's picture of the fleet and the metric families made from it. The event-loop
-// thread changes the picture as answers arrive and publishes a copy of it now and then;
+// thread changes the picture as answers arrive and publishes a copy of it when a scrape asks;
 // the web server's threads turn the latest published copy into metric families. A scrape
-// so always sees one whole picture (never half of a rediscovery), and neither side waits
-// for the other longer than it takes to hand over a pointer.
+// so always sees one whole picture (never half of a rediscovery); the event-loop thread
+// never waits for a scrape, and a scrape waits for its copy at most a moment.
 #pragma once
 
 #include <prometheus/collectable.h>
 #include <prometheus/metric_family.h>
 
 #include <array>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -103,11 +105,21 @@ class TSnapshotCollectable : public prometheus::Collectable {
 public:
     void Publish(std::shared_ptr<const TFleetState> state);
     std::shared_ptr<const TFleetState> Current() const;
+    // How the picture's owner is asked to publish (from any thread; it publishes on its own);
+    // none: the last published picture is the latest. Set to none before the owner goes.
+    void SetAsk(std::function<void()> ask);
+    // The picture as of now: asks the owner and waits up to the timeout for it to publish;
+    // the last published picture when it does not by then (its thread busy, or gone).
+    std::shared_ptr<const TFleetState> Fresh(std::chrono::milliseconds timeout) const;
     std::vector<prometheus::MetricFamily> Collect() const override;
 
 private:
     mutable std::mutex m_Lock;
+    mutable std::condition_variable m_Published;
     std::shared_ptr<const TFleetState> m_State = std::make_shared<TFleetState>();
+    uint64_t m_Generation = 0; // pictures published
+    mutable std::mutex m_AskLock; // the hook, while it is set or called
+    std::function<void()> m_Ask;
 };
 
 } // namespace Exporter

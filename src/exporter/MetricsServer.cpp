@@ -9,6 +9,7 @@
 #include <QHostAddress>
 #include <QString>
 
+#include <chrono>
 #include <cstring>
 #include <malloc.h>
 #include <mutex>
@@ -24,6 +25,10 @@ const char Page[] = "<!DOCTYPE html>\n"
                     "<body><h1>Veltrane Zode exporter</h1>\n"
                     "<p>The fleet's switches, their alarms and port counters: <a href=\"/metrics\">/metrics</a></p>\n"
                     "</body></html>\n";
+
+// How long a scrape waits for the exporter to publish the picture of its moment before it
+// serves the last one.
+constexpr std::chrono::milliseconds FreshTimeout{1000};
 
 // The picture /metrics serves; one server a process.
 std::mutex g_Lock;
@@ -100,18 +105,18 @@ private:
     std::vector<char> m_Out = std::vector<char>(1 << 16);
 };
 
-// /metrics: the latest picture, one family at a time, each through prometheus-cpp's text
+// /metrics: the picture of the moment, one family at a time, each through prometheus-cpp's text
 // serializer straight onto the connection. The exposer's own handler would first collect
 // every family of the fleet and then the whole text in memory: some 200 MB at 10,000
 // switches, where this holds one family (the largest, a port family, about a tenth).
 void ServeMetrics(mg_connection* connection)
 {
-    std::shared_ptr<const TFleetState> state;
+    std::shared_ptr<TSnapshotCollectable> metrics;
     {
         std::lock_guard lock(g_Lock);
-        if (g_Metrics)
-            state = g_Metrics->Current();
+        metrics = g_Metrics;
     }
+    const std::shared_ptr<const TFleetState> state = metrics ? metrics->Fresh(FreshTimeout) : nullptr;
     if (!state) {
         mg_send_http_error(connection, 503, "%s", "not ready\n");
         return;
