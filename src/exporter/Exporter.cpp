@@ -114,13 +114,10 @@ void TExporter::Rediscover()
 
 TSwitchState& TExporter::Switch(TDevice* device)
 {
-    bool made = false;
     auto known = m_ByMac.find(device->Mac());
-    if (known == m_ByMac.end()) {
-        auto [it, isNew] = m_State.Switches.try_emplace(device->Mac().Text());
-        made = isNew;
-        known = m_ByMac.emplace(device->Mac(), &it->second).first;
-    }
+    const bool made = known == m_ByMac.end();
+    if (made)
+        known = m_ByMac.emplace(device->Mac(), &m_State.Switches[device->Mac().Text()]).first;
     TSwitchState& s = *known->second;
     // The identity texts are made again only when the discovery chain or a new address
     // may have changed them, not at every answer.

@@ -279,12 +279,9 @@ void TIntpSocketThread::ReadUntilTerminated()
             // is busy, so the worker drains the socket into the queue until it catches up.
             m_Engaged = true;
             ReadSocket(fd, maxLength, keepEmpty, true);
-            quietTicks = 0;
-        } else if (!unread && received == receivedSeen) {
-            ticking = ++quietTicks < QuietTicks;
-        } else {
-            quietTicks = 0;
         }
+        quietTicks = !unread && received == receivedSeen ? quietTicks + 1 : 0;
+        ticking = quietTicks < QuietTicks;
         uiReadsSeen = uiReads;
         receivedSeen = m_Received.load();
     }
