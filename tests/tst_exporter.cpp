@@ -2,6 +2,7 @@
 // switch counts as up by the time of its last answer (a manual clock), the metric families
 // and their labels, a scrape that never sees half a picture while pictures are published,
 // and the command line.
+#include "exporter/FamilyCache.h"
 #include "exporter/FleetMetrics.h"
 #include "exporter/MetricsServer.h"
 #include "exporter/Options.h"
@@ -14,6 +15,8 @@
 #include <QNetworkReply>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <zlib.h>
 
 #include <atomic>
 #include <cmath>
@@ -61,6 +64,29 @@ QByteArray Get(int port, const QString& path, int& code, const QByteArray& encod
     const QByteArray body = reply->readAll();
     delete reply;
     return body;
+}
+
+// One whole gzip member, strictly: the CRC and size in its trailer checked, nothing after it;
+// empty when any of that fails.
+QByteArray Gunzip(const QByteArray& gzipped)
+{
+    z_stream zip{};
+    if (inflateInit2(&zip, 15 + 16) != Z_OK)
+        return {};
+    zip.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(gzipped.data()));
+    zip.avail_in = uInt(gzipped.size());
+    QByteArray text;
+    int result = Z_OK;
+    while (result == Z_OK) {
+        char out[65536];
+        zip.next_out = reinterpret_cast<Bytef*>(out);
+        zip.avail_out = sizeof out;
+        result = inflate(&zip, Z_NO_FLUSH);
+        text.append(out, qsizetype(sizeof out - zip.avail_out));
+    }
+    const bool whole = result == Z_STREAM_END && zip.avail_in == 0;
+    inflateEnd(&zip);
+    return whole ? text : QByteArray();
 }
 
 TSwitchState Answering(int64_t lastReplyMs)
@@ -293,8 +319,93 @@ private slots:
         QVERIFY(text.find("password") == std::string::npos);
     }
 
+    // A gzipped scrape takes each family's kept piece while its samples are the same and
+    // makes only the changed families again; whatever was kept, the pieces make one gzip
+    // member whose text is exactly the serializer's of the picture at that moment.
+    void gzippedScrapeRemakesOnlyChangedFamilies_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("remade");
+        QTest::newRow("time passes, nobody goes stale") << "later" << QStringList{};
+        QTest::newRow("a counter moves") << "counter" << QStringList{"zode_port_receive_packets_total"};
+        QTest::newRow("a switch is renamed") << "name" << QStringList{"zode_switch_info"};
+        QTest::newRow("a switch's answer grows stale") << "stale" << QStringList{"zode_switch_up"};
+        QTest::newRow("a port loses link") << "link" << QStringList{"zode_port_up"};
+        QTest::newRow("a status round ends") << "round" << QStringList{"zode_poll_duration_seconds"};
+        QTest::newRow("a switch is found")
+            << "found"
+            << QStringList{"zode_discovery_switches", "zode_switch_info", "zode_switch_up"}; // it never answered
+        QTest::newRow("a new switch's first answer")
+            << "answered"
+            << QStringList{"zode_discovery_switches", "zode_switch_info", "zode_switch_up",
+                           "zode_switch_last_reply_timestamp_seconds", "zode_switch_query_failed", "zode_switch_alarm",
+                           "zode_switch_warning", "zode_switch_login_failed", "zode_port_up"};
+    }
+    void gzippedScrapeRemakesOnlyChangedFamilies()
+    {
+        QFETCH(QString, change);
+        QFETCH(QStringList, remade);
+        constexpr int64_t t0 = 1700000000000;
+        TFleetState state;
+        state.CountersPolled = true;
+        state.StatusRounds.Bounds = {0.1, 1};
+        for (int i = 0; i < 3; ++i) {
+            TSwitchState s = Answering(t0);
+            s.Ports.resize(4);
+            for (auto& port : s.Ports)
+                port.Counters[pcReceivePackets].Update(uint32_t(i) * 100);
+            s.Ports[0].Up = true;
+            state.Switches["02:5A:0D:0A:00:0" + std::to_string(i)] = s;
+        }
+        TFamilyCache cache;
+        std::map<std::string, std::shared_ptr<const TFamilyPiece>> pieces; // kept: addresses are not reused
+        auto scrape = [&](int64_t now, QStringList* made) {
+            QByteArray gzipped;
+            TGzipPieces gzip([&](std::string_view bytes) { gzipped.append(bytes.data(), qsizetype(bytes.size())); });
+            ForEachFamilyDraft(state, now, [&](const TFamilyDraft& draft) {
+                auto piece = cache.Piece(draft);
+                if (made && pieces[draft.Name] != piece)
+                    *made << draft.Name;
+                pieces[draft.Name] = piece;
+                gzip.Add(*piece);
+            });
+            gzip.Finish();
+            return gzipped;
+        };
+        auto expected = [&](int64_t now) {
+            return QByteArray::fromStdString(prometheus::TextSerializer().Serialize(MakeFamilies(state, now)));
+        };
+        QCOMPARE(Gunzip(scrape(t0, nullptr)), expected(t0));
+
+        int64_t now = t0 + 1000;
+        TSwitchState& first = state.Switches.begin()->second;
+        if (change == "counter")
+            first.Ports[2].Counters[pcReceivePackets].Update(150);
+        else if (change == "name")
+            first.Name = "Hall 10";
+        else if (change == "stale")
+            now = t0 + state.StaleAfterMs + 1;
+        else if (change == "link")
+            first.Ports[0].Up = false;
+        else if (change == "round")
+            state.StatusRounds.Observe(0.5);
+        else if (change == "found" || change == "answered") {
+            TSwitchState s = Answering(t0);
+            s.Answered = change == "answered";
+            s.Ports.resize(1);
+            state.Switches["02:5A:0D:0A:00:09"] = s;
+        }
+        QStringList made;
+        const QByteArray gzipped = scrape(now, &made);
+        QCOMPARE(Gunzip(gzipped), expected(now));
+        made.sort();
+        remade.sort();
+        QCOMPARE(made, remade);
+    }
+
     // /metrics sends, plain or gzipped, exactly what prometheus-cpp's serializer makes of
-    // the published picture (family by family as it is, the text is the same as whole);
+    // the published picture (family by family as it is, the text is the same as whole;
+    // gzipped, a second time too, when the families come from the kept pieces);
     // / names the metrics path and anything else is not found.
     void serverSendsTheSerializersText()
     {
@@ -320,6 +431,8 @@ private slots:
         int code = 0;
         QCOMPARE(Get(server.Port(), "/metrics", code), expected); // gzip, unpacked by Qt
         QCOMPARE(code, 200);
+        // Again, from the pieces kept: one whole gzip member.
+        QCOMPARE(Gunzip(Get(server.Port(), "/metrics", code, "gzip")), expected);
         QCOMPARE(Get(server.Port(), "/metrics", code, "identity"), expected);
         QCOMPARE(code, 200);
         QVERIFY(Get(server.Port(), "/", code).contains("<a href=\"/metrics\">"));

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <unordered_map>
 
 namespace Intp {
 
@@ -16,11 +17,23 @@ TDeviceCallback* DeviceCallback() { return g_DeviceCallback; }
 
 namespace {
 
-std::map<TMacAddr, std::unique_ptr<TDevice>>& Devices()
+struct TRegistryData {
+    // The devices by MAC for Find, which every answer and every poll of a status round
+    // calls: a tree of thousands of devices costs a dozen cache misses a lookup.
+    std::unordered_map<TMacAddr, TDevice*> Index;
+    // The same devices in MAC order, which the tree and the lists show them in. (Declared
+    // last, gone first: a device that goes at exit still finds the index.)
+    std::map<TMacAddr, std::unique_ptr<TDevice>> Devices;
+};
+
+TRegistryData& Data()
 {
-    static std::map<TMacAddr, std::unique_ptr<TDevice>> devices;
-    return devices;
+    static TRegistryData data;
+    return data;
 }
+
+std::map<TMacAddr, std::unique_ptr<TDevice>>& Devices() { return Data().Devices; }
+std::unordered_map<TMacAddr, TDevice*>& Index() { return Data().Index; }
 
 template <typename F>
 void Report(F&& f)
@@ -37,6 +50,7 @@ struct TDeviceFactory {
         static uint64_t serial = 0;
         auto* device = new TDevice(mac, ++serial);
         Devices().emplace(mac, std::unique_ptr<TDevice>(device));
+        Index().emplace(mac, device);
         Report([&](Intp::TDeviceCallback& cb) { cb.DeviceCreated(device); });
         return device;
     }
@@ -95,10 +109,9 @@ TDevice* Find(const TMacAddr& mac, bool create)
 {
     if (mac.IsNull() || mac.IsBroadcast())
         return nullptr;
-    auto& devices = Devices();
-    auto it = devices.find(mac);
-    if (it != devices.end())
-        return it->second.get();
+    const auto& index = Index();
+    if (auto it = index.find(mac); it != index.end())
+        return it->second;
     return create ? TDeviceFactory::Create(mac) : nullptr;
 }
 
@@ -116,6 +129,7 @@ void Clear()
     while (!devices.empty()) {
         // The device leaves the registry before it reports its destruction.
         auto node = devices.extract(devices.begin());
+        Index().erase(node.key());
         node.mapped().reset();
     }
 }

@@ -46,11 +46,9 @@ bool IsUp(const TSwitchState& s, int64_t nowMs, int64_t staleAfterMs)
 
 namespace {
 
-MetricFamily Family(const char* name, const char* help, MetricType type) { return MetricFamily{name, help, type, {}}; }
-
 // One sample with its labels; the value goes where the family's type reads it. The label
 // texts are copied once, into the sample (a braced list of labels would copy them twice).
-void Add(MetricFamily& family, std::initializer_list<std::pair<const char*, std::string_view>> labels, double value)
+void Add(MetricFamily& family, TSampleSink::TLabels labels, double value)
 {
     ClientMetric& m = family.metric.emplace_back();
     m.label.reserve(labels.size());
@@ -76,11 +74,18 @@ void AddHistogram(MetricFamily& family, const char* kind, const THistogram& h)
     m.histogram.bucket.push_back({h.Count, std::numeric_limits<double>::infinity()});
 }
 
-} // namespace
+// The sink that builds the family.
+class TFamilyBuilder final : public TSampleSink {
+public:
+    explicit TFamilyBuilder(MetricFamily& family) : m_Family(family) {}
+    void Sample(TLabels labels, double value) override { Add(m_Family, labels, value); }
+    void Histogram(const char* kind, const THistogram& h) override { AddHistogram(m_Family, kind, h); }
 
-namespace {
+private:
+    MetricFamily& m_Family;
+};
 
-using TLabels = std::vector<ClientMetric::Label>;
+using TSampleFn = std::function<void(TSampleSink&, const std::string& mac, const TSwitchState& s, bool up)>;
 
 // A family a switch adds samples to (none before its first answer but info and up).
 struct TSwitchFamily {
@@ -89,17 +94,17 @@ struct TSwitchFamily {
     MetricType Type;
     bool Answered; // only switches that answered once
     int PerSwitch;  // samples a switch adds; 0: one a port
-    std::function<void(MetricFamily&, const std::string& mac, const TSwitchState& s, bool up)> Add;
+    TSampleFn Add;
 };
 
 // A family of each port, from a value of the port.
 TSwitchFamily PortFamily(const char* name, const char* help, MetricType type,
                          std::function<std::optional<double>(const TPortState&)> value)
 {
-    return {name, help, type, true, 0, [value](MetricFamily& f, const std::string& mac, const TSwitchState& s, bool) {
+    return {name, help, type, true, 0, [value](TSampleSink& f, const std::string& mac, const TSwitchState& s, bool) {
                 for (std::size_t p = 0; p < s.Ports.size(); ++p)
                     if (const auto v = value(s.Ports[p]))
-                        Add(f, {{"mac", mac}, {"port", std::to_string(p + 1)}}, *v);
+                        f.Sample({{"mac", mac}, {"port", std::to_string(p + 1)}}, *v);
             }};
 }
 
@@ -113,42 +118,42 @@ std::vector<TSwitchFamily> SwitchFamilies(bool countersPolled)
 {
     std::vector<TSwitchFamily> families = {
         {"zode_switch_info", "The switch's identity; always 1.", MetricType::Gauge, false, 1,
-         [](MetricFamily& f, const std::string& mac, const TSwitchState& s, bool) {
-             Add(f, {{"firmware", s.Firmware}, {"ip", s.Ip}, {"mac", mac}, {"model", s.Model}, {"name", s.Name}}, 1);
+         [](TSampleSink& f, const std::string& mac, const TSwitchState& s, bool) {
+             f.Sample({{"firmware", s.Firmware}, {"ip", s.Ip}, {"mac", mac}, {"model", s.Model}, {"name", s.Name}}, 1);
          }},
         {"zode_switch_up", "1 while the switch answers its status polls, 0 when the last one went unanswered.",
          MetricType::Gauge, false, 1,
-         [](MetricFamily& f, const std::string& mac, const TSwitchState&, bool up) {
-             Add(f, {{"mac", mac}}, up ? 1 : 0);
+         [](TSampleSink& f, const std::string& mac, const TSwitchState&, bool up) {
+             f.Sample({{"mac", mac}}, up ? 1 : 0);
          }},
         {"zode_switch_last_reply_timestamp_seconds", "When the switch last answered a status poll (Unix time).",
          MetricType::Gauge, true, 1,
-         [](MetricFamily& f, const std::string& mac, const TSwitchState& s, bool) {
-             Add(f, {{"mac", mac}}, double(s.LastReplyMs) / 1000.0);
+         [](TSampleSink& f, const std::string& mac, const TSwitchState& s, bool) {
+             f.Sample({{"mac", mac}}, double(s.LastReplyMs) / 1000.0);
          }},
         {"zode_switch_query_failed", "1 when the switch answered its last status poll with an error.",
          MetricType::Gauge, true, 1,
-         [](MetricFamily& f, const std::string& mac, const TSwitchState& s, bool) {
-             Add(f, {{"mac", mac}}, s.QueryFailed ? 1 : 0);
+         [](TSampleSink& f, const std::string& mac, const TSwitchState& s, bool) {
+             f.Sample({{"mac", mac}}, s.QueryFailed ? 1 : 0);
          }},
         {"zode_switch_alarm", "1 while the switch reports the failure: power input 1 or 2, or a port's link.",
          MetricType::Gauge, true, 3,
-         [](MetricFamily& f, const std::string& mac, const TSwitchState& s, bool) {
-             Add(f, {{"kind", "port"}, {"mac", mac}}, s.PortAlarms ? 1 : 0);
-             Add(f, {{"kind", "power1"}, {"mac", mac}}, (s.PowerAlarms & 1) ? 1 : 0);
-             Add(f, {{"kind", "power2"}, {"mac", mac}}, (s.PowerAlarms & 2) ? 1 : 0);
+         [](TSampleSink& f, const std::string& mac, const TSwitchState& s, bool) {
+             f.Sample({{"kind", "port"}, {"mac", mac}}, s.PortAlarms ? 1 : 0);
+             f.Sample({{"kind", "power1"}, {"mac", mac}}, (s.PowerAlarms & 1) ? 1 : 0);
+             f.Sample({{"kind", "power2"}, {"mac", mac}}, (s.PowerAlarms & 2) ? 1 : 0);
          }},
         {"zode_switch_warning", "1 while the switch's warning state is active.", MetricType::Gauge, true, 1,
-         [](MetricFamily& f, const std::string& mac, const TSwitchState& s, bool) {
-             Add(f, {{"mac", mac}}, s.Warning ? 1 : 0);
+         [](TSampleSink& f, const std::string& mac, const TSwitchState& s, bool) {
+             f.Sample({{"mac", mac}}, s.Warning ? 1 : 0);
          }},
     };
     if (countersPolled)
         families.push_back({"zode_switch_login_failed",
                             "1 when the switch refused the exporter's credentials; its ports are not read then.",
                             MetricType::Gauge, true, 1,
-                            [](MetricFamily& f, const std::string& mac, const TSwitchState& s, bool) {
-                                Add(f, {{"mac", mac}}, s.Login == TLogin::Refused ? 1 : 0);
+                            [](TSampleSink& f, const std::string& mac, const TSwitchState& s, bool) {
+                                f.Sample({{"mac", mac}}, s.Login == TLogin::Refused ? 1 : 0);
                             }});
     families.push_back(PortFamily("zode_port_up", "1 while the port has link.", MetricType::Gauge,
                                   [](const TPortState& p) { return std::optional<double>(p.Up ? 1 : 0); }));
@@ -168,48 +173,60 @@ std::vector<TSwitchFamily> SwitchFamilies(bool countersPolled)
     return families;
 }
 
-MetricFamily Single(const char* name, const char* help, MetricType type, double value)
+void Single(const std::function<void(const TFamilyDraft&)>& take, const char* name, const char* help,
+            MetricType type, double value)
 {
-    MetricFamily f = Family(name, help, type);
-    Add(f, {}, value);
-    return f;
+    take({name, help, type, 1, [value](TSampleSink& f) { f.Sample({}, value); }});
 }
 
 } // namespace
 
-void ForEachFamily(const TFleetState& state, int64_t nowMs, const std::function<void(MetricFamily&&)>& take)
+MetricFamily TFamilyDraft::Make() const
+{
+    MetricFamily family{Name, Help, Type, {}};
+    // Room for every sample at once: a large family would otherwise move its samples
+    // over and over while it grows.
+    family.metric.reserve(Reserve);
+    TFamilyBuilder builder(family);
+    Walk(builder);
+    return family;
+}
+
+void ForEachFamilyDraft(const TFleetState& state, int64_t nowMs, const std::function<void(const TFamilyDraft&)>& take)
 {
     for (const TSwitchFamily& spec : SwitchFamilies(state.CountersPolled)) {
-        MetricFamily family = Family(spec.Name, spec.Help, spec.Type);
-        // Room for every sample at once: a large family would otherwise move its samples
-        // over and over while it grows.
         std::size_t samples = 0;
         for (const auto& [mac, s] : state.Switches)
             if (s.Answered || !spec.Answered)
                 samples += spec.PerSwitch ? std::size_t(spec.PerSwitch) : s.Ports.size();
-        family.metric.reserve(samples);
-        for (const auto& [mac, s] : state.Switches)
-            if (s.Answered || !spec.Answered)
-                spec.Add(family, mac, s, IsUp(s, nowMs, state.StaleAfterMs));
-        take(std::move(family));
+        take({spec.Name, spec.Help, spec.Type, samples, [&](TSampleSink& sink) {
+                  for (const auto& [mac, s] : state.Switches)
+                      if (s.Answered || !spec.Answered)
+                          spec.Add(sink, mac, s, IsUp(s, nowMs, state.StaleAfterMs));
+              }});
     }
-    take(Single("zode_discovery_switches", "Switches found by discovery since the exporter started.", MetricType::Gauge,
-                double(state.Switches.size())));
-    take(Single("zode_discovery_runs_total", "Discoveries sent.", MetricType::Counter, double(state.Discoveries)));
-    take(Single("zode_engine_queue_dropped_total", "Received datagrams dropped because the engine's queue was full.",
-                MetricType::Counter, double(state.QueueDrops)));
-    take(Single("zode_engine_kernel_dropped_total",
-                "Datagrams the kernel dropped because the socket's buffer was full.", MetricType::Counter,
-                double(state.KernelDrops)));
-    take(Single("zode_engine_send_failures_total", "Requests that could not be sent.", MetricType::Counter,
-                double(state.SendFailures)));
-    MetricFamily rounds = Family("zode_poll_duration_seconds",
-                                 "How long a poll round took, from its start to the last switch's answer or time-out.",
-                                 MetricType::Histogram);
-    AddHistogram(rounds, "status", state.StatusRounds);
-    if (state.CountersPolled)
-        AddHistogram(rounds, "ports", state.PortRounds);
-    take(std::move(rounds));
+    Single(take, "zode_discovery_switches", "Switches found by discovery since the exporter started.",
+           MetricType::Gauge, double(state.Switches.size()));
+    Single(take, "zode_discovery_runs_total", "Discoveries sent.", MetricType::Counter, double(state.Discoveries));
+    Single(take, "zode_engine_queue_dropped_total", "Received datagrams dropped because the engine's queue was full.",
+           MetricType::Counter, double(state.QueueDrops));
+    Single(take, "zode_engine_kernel_dropped_total",
+           "Datagrams the kernel dropped because the socket's buffer was full.", MetricType::Counter,
+           double(state.KernelDrops));
+    Single(take, "zode_engine_send_failures_total", "Requests that could not be sent.", MetricType::Counter,
+           double(state.SendFailures));
+    take({"zode_poll_duration_seconds",
+          "How long a poll round took, from its start to the last switch's answer or time-out.",
+          MetricType::Histogram, 2, [&](TSampleSink& sink) {
+              sink.Histogram("status", state.StatusRounds);
+              if (state.CountersPolled)
+                  sink.Histogram("ports", state.PortRounds);
+          }});
+}
+
+void ForEachFamily(const TFleetState& state, int64_t nowMs, const std::function<void(MetricFamily&&)>& take)
+{
+    ForEachFamilyDraft(state, nowMs, [&](const TFamilyDraft& draft) { take(draft.Make()); });
 }
 
 std::vector<MetricFamily> MakeFamilies(const TFleetState& state, int64_t nowMs)

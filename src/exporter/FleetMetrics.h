@@ -13,10 +13,13 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Exporter {
@@ -88,6 +91,35 @@ struct TFleetState {
 
 // Whether the switch counts as up at the moment now.
 bool IsUp(const TSwitchState& s, int64_t nowMs, int64_t staleAfterMs);
+
+// Where a family's samples go, one after the other: into the family itself, or into a
+// digest of what the family shows.
+class TSampleSink {
+public:
+    using TLabels = std::initializer_list<std::pair<const char*, std::string_view>>;
+    // A gauge's or counter's sample.
+    virtual void Sample(TLabels labels, double value) = 0;
+    // A histogram's sample, labelled with its kind.
+    virtual void Histogram(const char* kind, const THistogram& histogram) = 0;
+
+protected:
+    ~TSampleSink() = default;
+};
+
+// A metric family of a picture before it is made: its samples can be walked as often as
+// asked, into any sink, without the family being built.
+struct TFamilyDraft {
+    const char* Name;
+    const char* Help;
+    prometheus::MetricType Type;
+    std::size_t Reserve = 0; // samples it will hold, for room made at once
+    std::function<void(TSampleSink&)> Walk;
+    prometheus::MetricFamily Make() const;
+};
+
+// The families of a picture at the moment now (ms since the epoch) as drafts, in a fixed
+// order with the switches by MAC. A draft lives while take runs.
+void ForEachFamilyDraft(const TFleetState& state, int64_t nowMs, const std::function<void(const TFamilyDraft&)>& take);
 
 // The metric families of a picture at the moment now (ms since the epoch), in a fixed
 // order with the switches by MAC, handed over one at a time: a scrape of a large fleet

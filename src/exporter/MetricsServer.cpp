@@ -1,10 +1,11 @@
 #include "MetricsServer.h"
 
+#include "FamilyCache.h"
+
 #include <CivetServer.h>
 #include <civetweb.h>
 #include <prometheus/exposer.h>
 #include <prometheus/text_serializer.h>
-#include <zlib.h>
 
 #include <QHostAddress>
 #include <QString>
@@ -34,27 +35,21 @@ constexpr std::chrono::milliseconds FreshTimeout{1000};
 std::mutex g_Lock;
 std::shared_ptr<TSnapshotCollectable> g_Metrics;
 
-// The response body in chunks of the HTTP/1.1 chunked encoding, through gzip when the
-// client takes it (Prometheus does: ten times less to send).
+// The kept gzipped text of the families, for the server's threads.
+std::shared_ptr<TFamilyCache> g_Cache;
+
+// A plain response body in chunks of the HTTP/1.1 chunked encoding.
 class TChunkStream : public std::streambuf {
 public:
-    TChunkStream(mg_connection* connection, bool gzip) : m_Connection(connection), m_Gzip(gzip)
+    explicit TChunkStream(mg_connection* connection) : m_Connection(connection)
     {
         setp(m_In.data(), m_In.data() + m_In.size());
-        if (m_Gzip)
-            m_Gzip = deflateInit2(&m_Zip, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) == Z_OK;
     }
-    ~TChunkStream() override
-    {
-        if (m_Gzip)
-            deflateEnd(&m_Zip);
-    }
-    bool Gzip() const { return m_Gzip; }
     bool Failed() const { return m_Failed; }
     // Sends what is left and the last chunk.
     void Finish()
     {
-        Flush(true);
+        Flush();
         if (!m_Failed)
             mg_send_chunk(m_Connection, "", 0);
     }
@@ -62,7 +57,7 @@ public:
 protected:
     int_type overflow(int_type ch) override
     {
-        Flush(false);
+        Flush();
         if (!traits_type::eq_int_type(ch, traits_type::eof())) {
             *pptr() = traits_type::to_char_type(ch);
             pbump(1);
@@ -72,49 +67,68 @@ protected:
     int sync() override { return 0; }
 
 private:
-    void Send(const char* data, std::size_t size)
-    {
-        if (size && !m_Failed && mg_send_chunk(m_Connection, data, unsigned(size)) < 0)
-            m_Failed = true; // the client went away; the rest is made and dropped
-    }
-    void Flush(bool last)
+    void Flush()
     {
         const std::size_t size = std::size_t(pptr() - pbase());
         setp(m_In.data(), m_In.data() + m_In.size());
-        if (!m_Gzip) {
-            Send(m_In.data(), size);
-            return;
-        }
-        m_Zip.next_in = reinterpret_cast<Bytef*>(m_In.data());
-        m_Zip.avail_in = uInt(size);
-        int result = Z_OK;
-        do {
-            m_Zip.next_out = reinterpret_cast<Bytef*>(m_Out.data());
-            m_Zip.avail_out = uInt(m_Out.size());
-            result = deflate(&m_Zip, last ? Z_FINISH : Z_NO_FLUSH);
-            Send(m_Out.data(), m_Out.size() - m_Zip.avail_out);
-        } while (m_Zip.avail_out == 0 || (last && result == Z_OK));
+        if (size && !m_Failed && mg_send_chunk(m_Connection, m_In.data(), unsigned(size)) < 0)
+            m_Failed = true; // the client went away; the rest is made and dropped
     }
 
     mg_connection* m_Connection;
-    bool m_Gzip;
     bool m_Failed = false;
-    z_stream m_Zip{};
     // On the heap: civetweb's worker threads have small stacks.
     std::vector<char> m_In = std::vector<char>(1 << 16);
-    std::vector<char> m_Out = std::vector<char>(1 << 16);
 };
 
-// /metrics: the picture of the moment, one family at a time, each through prometheus-cpp's text
+// The text of the picture, one family at a time, each through prometheus-cpp's text
 // serializer straight onto the connection. The exposer's own handler would first collect
 // every family of the fleet and then the whole text in memory: some 200 MB at 10,000
 // switches, where this holds one family (the largest, a port family, about a tenth).
+void SendPlain(mg_connection* connection, const TFleetState& state)
+{
+    TChunkStream body(connection);
+    std::ostream out(&body);
+    const prometheus::TextSerializer serializer;
+    // The family is moved into the serializer's list: a braced list would copy every
+    // sample of it once more.
+    std::vector<prometheus::MetricFamily> one(1);
+    ForEachFamily(state, NowMs(), [&](prometheus::MetricFamily&& family) {
+        one.front() = std::move(family);
+        if (!body.Failed())
+            serializer.Serialize(out, one);
+    });
+    out.flush();
+    body.Finish();
+}
+
+// The same text gzipped (Prometheus asks for it: twenty times less to send), from the kept
+// pieces of the families whose samples did not change since they were made.
+void SendGzipped(mg_connection* connection, const TFleetState& state, TFamilyCache& cache)
+{
+    bool failed = false;
+    TGzipPieces gzip([&](std::string_view bytes) {
+        if (!bytes.empty() && !failed && mg_send_chunk(connection, bytes.data(), unsigned(bytes.size())) < 0)
+            failed = true; // the client went away: nothing more is made
+    });
+    ForEachFamilyDraft(state, NowMs(), [&](const TFamilyDraft& draft) {
+        if (!failed)
+            gzip.Add(*cache.Piece(draft));
+    });
+    gzip.Finish();
+    if (!failed)
+        mg_send_chunk(connection, "", 0);
+}
+
+// /metrics: the picture of the moment.
 void ServeMetrics(mg_connection* connection)
 {
     std::shared_ptr<TSnapshotCollectable> metrics;
+    std::shared_ptr<TFamilyCache> cache;
     {
         std::lock_guard lock(g_Lock);
         metrics = g_Metrics;
+        cache = g_Cache;
     }
     const std::shared_ptr<const TFleetState> state = metrics ? metrics->Fresh(FreshTimeout) : nullptr;
     if (!state) {
@@ -122,25 +136,17 @@ void ServeMetrics(mg_connection* connection)
         return;
     }
     const char* encodings = mg_get_header(connection, "Accept-Encoding");
-    TChunkStream body(connection, encodings && std::strstr(encodings, "gzip"));
+    const bool gzip = encodings && std::strstr(encodings, "gzip") && cache;
     mg_response_header_start(connection, 200);
     mg_response_header_add(connection, "Content-Type", "text/plain; version=0.0.4; charset=utf-8", -1);
-    if (body.Gzip())
+    if (gzip)
         mg_response_header_add(connection, "Content-Encoding", "gzip", -1);
     mg_response_header_add(connection, "Transfer-Encoding", "chunked", -1);
     mg_response_header_send(connection);
-    std::ostream out(&body);
-    const prometheus::TextSerializer serializer;
-    // The family is moved into the serializer's list: a braced list would copy every
-    // sample of it once more.
-    std::vector<prometheus::MetricFamily> one(1);
-    ForEachFamily(*state, NowMs(), [&](prometheus::MetricFamily&& family) {
-        one.front() = std::move(family);
-        if (!body.Failed())
-            serializer.Serialize(out, one);
-    });
-    out.flush();
-    body.Finish();
+    if (gzip)
+        SendGzipped(connection, *state, *cache);
+    else
+        SendPlain(connection, *state);
 }
 
 // civetweb asks here first: / and /metrics are served here, anything else goes on to the
@@ -206,6 +212,7 @@ bool TMetricsServer::Listen(const std::string& address, const std::shared_ptr<TS
     {
         std::lock_guard lock(g_Lock);
         g_Metrics = metrics;
+        g_Cache = std::make_shared<TFamilyCache>();
     }
     try {
         m_Exposer = std::make_unique<prometheus::Exposer>(address, 2, m_Callbacks.get());

@@ -1,0 +1,222 @@
+#include "FamilyCache.h"
+
+#include <openssl/evp.h>
+#include <prometheus/text_serializer.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <new>
+#include <ostream>
+#include <vector>
+
+namespace Exporter {
+
+namespace {
+
+// Feeds a family's samples to SHA-256: per sample its label count, each label text with
+// its length and the value's bits, per histogram its kind, bounds, counts and sum. Label
+// names are not fed: they are fixed per family, and the cache keeps families by name.
+// Equal bits serialize to equal text; unequal bits that serialize alike (0 and -0) only
+// make the family again.
+class TDigestSink final : public TSampleSink {
+public:
+    TDigestSink() : m_Context(EVP_MD_CTX_new())
+    {
+        if (!m_Context || EVP_DigestInit_ex(m_Context, EVP_sha256(), nullptr) != 1)
+            throw std::bad_alloc();
+        m_Buffer.reserve(FlushAt + 1024);
+    }
+    ~TDigestSink() { EVP_MD_CTX_free(m_Context); }
+    TDigestSink(const TDigestSink&) = delete;
+    TDigestSink& operator=(const TDigestSink&) = delete;
+
+    void Sample(TLabels labels, double value) override
+    {
+        Put(uint32_t(labels.size()));
+        for (const auto& [name, text] : labels)
+            PutText(text);
+        Put(value);
+        Spill();
+    }
+    void Histogram(const char* kind, const THistogram& h) override
+    {
+        PutText(kind);
+        Put(uint64_t(h.Bounds.size()));
+        for (double bound : h.Bounds)
+            Put(bound);
+        Put(uint64_t(h.Counts.size()));
+        for (uint64_t count : h.Counts)
+            Put(count);
+        Put(h.Count);
+        Put(h.Sum);
+        Spill();
+    }
+    TDigest Final()
+    {
+        TDigest digest{};
+        unsigned int size = 0;
+        EVP_DigestUpdate(m_Context, m_Buffer.data(), m_Buffer.size());
+        EVP_DigestFinal_ex(m_Context, digest.data(), &size);
+        return digest;
+    }
+
+private:
+    // Bytes go to the digest in blocks: one call a sample would cost more than the hashing.
+    static constexpr std::size_t FlushAt = 1 << 16;
+
+    template <typename T>
+    void Put(T value)
+    {
+        char bytes[sizeof value];
+        std::memcpy(bytes, &value, sizeof value);
+        m_Buffer.append(bytes, sizeof bytes);
+    }
+    void PutText(std::string_view text)
+    {
+        Put(uint64_t(text.size()));
+        m_Buffer.append(text);
+    }
+    void Spill()
+    {
+        if (m_Buffer.size() < FlushAt)
+            return;
+        EVP_DigestUpdate(m_Context, m_Buffer.data(), m_Buffer.size());
+        m_Buffer.clear();
+    }
+
+    EVP_MD_CTX* m_Context;
+    std::string m_Buffer;
+};
+
+// The text written to it, as raw deflate data that starts afresh and ends with a sync flush
+// (on a byte boundary, no last block), with the text's CRC and size.
+class TDeflateStream final : public std::streambuf {
+public:
+    explicit TDeflateStream(TFamilyPiece& piece) : m_Piece(piece)
+    {
+        // Level 6, zlib's default, as gzip's; a raw stream (negative window bits): no header,
+        // no trailer.
+        if (deflateInit2(&m_Zip, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+            throw std::bad_alloc();
+        setp(m_In.data(), m_In.data() + m_In.size());
+    }
+    ~TDeflateStream() override { deflateEnd(&m_Zip); }
+    void Finish() { Compress(Z_SYNC_FLUSH); }
+
+protected:
+    int_type overflow(int_type ch) override
+    {
+        Compress(Z_NO_FLUSH);
+        if (!traits_type::eq_int_type(ch, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(ch);
+            pbump(1);
+        }
+        return traits_type::not_eof(ch);
+    }
+
+private:
+    void Compress(int flush)
+    {
+        const std::size_t size = std::size_t(pptr() - pbase());
+        m_Piece.Crc = uint32_t(crc32(m_Piece.Crc, reinterpret_cast<const Bytef*>(m_In.data()), uInt(size)));
+        m_Piece.Size += size;
+        m_Zip.next_in = reinterpret_cast<Bytef*>(m_In.data());
+        m_Zip.avail_in = uInt(size);
+        do {
+            m_Zip.next_out = reinterpret_cast<Bytef*>(m_Out.data());
+            m_Zip.avail_out = uInt(m_Out.size());
+            deflate(&m_Zip, flush);
+            m_Piece.Deflated.append(m_Out.data(), m_Out.size() - m_Zip.avail_out);
+        } while (m_Zip.avail_out == 0);
+        setp(m_In.data(), m_In.data() + m_In.size());
+    }
+
+    TFamilyPiece& m_Piece;
+    z_stream m_Zip{};
+    std::vector<char> m_In = std::vector<char>(1 << 16);
+    std::vector<char> m_Out = std::vector<char>(1 << 16);
+};
+
+// The empty last block that ends the deflate data, as zlib writes it.
+const std::string& LastBlock()
+{
+    static const std::string block = [] {
+        z_stream zip{};
+        unsigned char out[64];
+        deflateInit2(&zip, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+        zip.next_out = out;
+        zip.avail_out = sizeof out;
+        deflate(&zip, Z_FINISH);
+        std::string bytes(reinterpret_cast<const char*>(out), sizeof out - zip.avail_out);
+        deflateEnd(&zip);
+        return bytes;
+    }();
+    return block;
+}
+
+void PutLittleEndian32(std::string& out, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(char((value >> (8 * i)) & 0xFF));
+}
+
+} // namespace
+
+TDigest DraftDigest(const TFamilyDraft& draft)
+{
+    TDigestSink sink;
+    draft.Walk(sink);
+    return sink.Final();
+}
+
+std::shared_ptr<const TFamilyPiece> TFamilyCache::Piece(const TFamilyDraft& draft)
+{
+    const TDigest digest = DraftDigest(draft);
+    {
+        std::lock_guard lock(m_Lock);
+        const auto kept = m_Entries.find(std::string_view(draft.Name));
+        if (kept != m_Entries.end() && kept->second.Digest == digest)
+            return kept->second.Piece;
+    }
+    auto piece = std::make_shared<TFamilyPiece>();
+    {
+        TDeflateStream deflated(*piece);
+        std::ostream out(&deflated);
+        std::vector<prometheus::MetricFamily> one;
+        one.push_back(draft.Make());
+        prometheus::TextSerializer().Serialize(out, one);
+        out.flush();
+        deflated.Finish();
+    }
+    piece->Deflated.shrink_to_fit();
+    std::lock_guard lock(m_Lock);
+    m_Entries[draft.Name] = {digest, piece};
+    return piece;
+}
+
+TGzipPieces::TGzipPieces(std::function<void(std::string_view)> out)
+    : m_Out(std::move(out)), m_Crc(uint32_t(crc32(0, nullptr, 0)))
+{
+    // The gzip member's header (RFC 1952): magic, deflate, no flags, no time, no extra
+    // flags, operating system Unix.
+    static const char Header[] = {'\x1f', '\x8b', 8, 0, 0, 0, 0, 0, 0, 3};
+    m_Out(std::string_view(Header, sizeof Header));
+}
+
+void TGzipPieces::Add(const TFamilyPiece& piece)
+{
+    m_Out(piece.Deflated);
+    m_Crc = uint32_t(crc32_combine(m_Crc, piece.Crc, z_off_t(piece.Size)));
+    m_Size += piece.Size;
+}
+
+void TGzipPieces::Finish()
+{
+    std::string end = LastBlock();
+    // The trailer: the text's CRC-32 and its size modulo 2^32, both little-endian.
+    PutLittleEndian32(end, m_Crc);
+    PutLittleEndian32(end, uint32_t(m_Size));
+    m_Out(end);
+}
+
+} // namespace Exporter

@@ -1,0 +1,67 @@
+// The gzipped text of each metric family, kept from one scrape to the next. Most of a
+// fleet's families (identities, up, alarms, links) show the same samples scrape after
+// scrape; serializing and compressing them again is most of what a scrape costs. A family
+// is made again only when the digest of its samples differs from the one it was kept with.
+//
+// Each family is compressed on its own, as a piece of deflate data that starts afresh and
+// ends on a byte boundary (a sync flush), so that pieces made at different scrapes follow
+// one another in one gzip stream: one header, the pieces, an empty last block and the
+// trailer with the CRC of the whole text, combined from the pieces' own.
+#pragma once
+
+#include "FleetMetrics.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace Exporter {
+
+// One family's text, compressed.
+struct TFamilyPiece {
+    std::string Deflated; // raw deflate blocks, none of them the last
+    uint32_t Crc = 0;     // of the text
+    uint64_t Size = 0;    // of the text, in bytes
+};
+
+using TDigest = std::array<unsigned char, 32>;
+
+// SHA-256 over everything a family's samples show: label texts and values, in order. Two
+// drafts with the same digest serialize to the same text.
+TDigest DraftDigest(const TFamilyDraft& draft);
+
+class TFamilyCache {
+public:
+    // The draft's piece: the one kept when its samples are unchanged, else made now
+    // (through prometheus-cpp's text serializer) and kept. Safe from several threads.
+    std::shared_ptr<const TFamilyPiece> Piece(const TFamilyDraft& draft);
+
+private:
+    struct TEntry {
+        TDigest Digest{};
+        std::shared_ptr<const TFamilyPiece> Piece;
+    };
+    mutable std::mutex m_Lock;
+    std::map<std::string, TEntry, std::less<>> m_Entries; // by family name
+};
+
+// Writes one gzip stream of pieces to the output, each call's bytes in order.
+class TGzipPieces {
+public:
+    explicit TGzipPieces(std::function<void(std::string_view)> out);
+    void Add(const TFamilyPiece& piece);
+    // The last block and the trailer.
+    void Finish();
+
+private:
+    std::function<void(std::string_view)> m_Out;
+    uint32_t m_Crc;
+    uint64_t m_Size = 0;
+};
+
+} // namespace Exporter
