@@ -319,37 +319,55 @@ private slots:
         QVERIFY(text.find("password") == std::string::npos);
     }
 
-    // A gzipped scrape takes each family's kept piece while its samples are the same and
-    // makes only the changed families again; whatever was kept, the pieces make one gzip
-    // member whose text is exactly the serializer's of the picture at that moment.
-    void gzippedScrapeRemakesOnlyChangedFamilies_data()
+    // A gzipped scrape takes each part's kept piece while its samples are the same and
+    // makes only the changed parts again; whatever was kept, the pieces make one gzip
+    // member whose text is exactly the serializer's of the picture at that moment. Parts of
+    // four samples here: a port family has one a switch ("name#part"; part 0 carries the
+    // family's HELP and TYPE lines), the others one for all.
+    void gzippedScrapeRemakesOnlyChangedParts_data()
     {
         QTest::addColumn<QString>("change");
         QTest::addColumn<QStringList>("remade");
         QTest::newRow("time passes, nobody goes stale") << "later" << QStringList{};
-        QTest::newRow("a counter moves") << "counter" << QStringList{"zode_port_receive_packets_total"};
-        QTest::newRow("a switch is renamed") << "name" << QStringList{"zode_switch_info"};
-        QTest::newRow("a switch's answer grows stale") << "stale" << QStringList{"zode_switch_up"};
-        QTest::newRow("a port loses link") << "link" << QStringList{"zode_port_up"};
-        QTest::newRow("a status round ends") << "round" << QStringList{"zode_poll_duration_seconds"};
+        QTest::newRow("a counter moves") << "counter" << QStringList{"zode_port_receive_packets_total#0"};
+        QTest::newRow("another switch's counter moves")
+            << "counter2" << QStringList{"zode_port_receive_packets_total#2"};
+        QTest::newRow("a switch is renamed") << "name" << QStringList{"zode_switch_info#0"};
+        QTest::newRow("a switch's answer grows stale") << "stale" << QStringList{"zode_switch_up#0"};
+        QTest::newRow("a port loses link") << "link" << QStringList{"zode_port_up#0"};
+        QTest::newRow("a status round ends") << "round" << QStringList{"zode_poll_duration_seconds#0"};
+        // The new switch sorts last: a part more of each family it shows in (one of its own
+        // in a port family, even an empty one for counters not read yet).
         QTest::newRow("a switch is found")
             << "found"
-            << QStringList{"zode_discovery_switches", "zode_switch_info", "zode_switch_up"}; // it never answered
+            << QStringList{"zode_discovery_switches#0", "zode_switch_info#1",
+                           "zode_switch_up#1"}; // it never answered: nothing else shows it
         QTest::newRow("a new switch's first answer")
             << "answered"
-            << QStringList{"zode_discovery_switches", "zode_switch_info", "zode_switch_up",
-                           "zode_switch_last_reply_timestamp_seconds", "zode_switch_query_failed", "zode_switch_alarm",
-                           "zode_switch_warning", "zode_switch_login_failed", "zode_port_up"};
+            << QStringList{"zode_discovery_switches#0",
+                           "zode_switch_info#1",
+                           "zode_switch_up#1",
+                           "zode_switch_last_reply_timestamp_seconds#1",
+                           "zode_switch_query_failed#1",
+                           "zode_switch_alarm#2",
+                           "zode_switch_warning#1",
+                           "zode_switch_login_failed#1",
+                           "zode_port_up#4",
+                           "zode_port_receive_packets_total#4",
+                           "zode_port_transmit_packets_total#4",
+                           "zode_port_receive_errors_total#4",
+                           "zode_port_transmit_errors_total#4"};
     }
-    void gzippedScrapeRemakesOnlyChangedFamilies()
+    void gzippedScrapeRemakesOnlyChangedParts()
     {
         QFETCH(QString, change);
         QFETCH(QStringList, remade);
         constexpr int64_t t0 = 1700000000000;
+        constexpr std::size_t partSamples = 4;
         TFleetState state;
         state.CountersPolled = true;
         state.StatusRounds.Bounds = {0.1, 1};
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 4; ++i) {
             TSwitchState s = Answering(t0);
             s.Ports.resize(4);
             for (auto& port : s.Ports)
@@ -358,17 +376,22 @@ private slots:
             state.Switches["02:5A:0D:0A:00:0" + std::to_string(i)] = s;
         }
         TFamilyCache cache;
-        std::map<std::string, std::shared_ptr<const TFamilyPiece>> pieces; // kept: addresses are not reused
+        TPieceMaker maker;
+        std::map<QString, std::shared_ptr<const TFamilyPiece>> pieces; // kept: addresses are not reused
         auto scrape = [&](int64_t now, QStringList* made) {
             QByteArray gzipped;
             TGzipPieces gzip([&](std::string_view bytes) { gzipped.append(bytes.data(), qsizetype(bytes.size())); });
-            ForEachFamilyDraft(state, now, [&](const TFamilyDraft& draft) {
-                auto piece = cache.Piece(draft);
-                if (made && pieces[draft.Name] != piece)
-                    *made << draft.Name;
-                pieces[draft.Name] = piece;
-                gzip.Add(*piece);
-            });
+            ForEachFamilyDraft(
+                state, now,
+                [&](const TFamilyDraft& draft) {
+                    const QString name = QString("%1#%2").arg(draft.Name).arg(draft.Part);
+                    auto piece = cache.Piece(draft, maker);
+                    if (made && pieces[name] != piece)
+                        *made << name;
+                    pieces[name] = piece;
+                    gzip.Add(*piece);
+                },
+                partSamples);
             gzip.Finish();
             return gzipped;
         };
@@ -381,6 +404,8 @@ private slots:
         TSwitchState& first = state.Switches.begin()->second;
         if (change == "counter")
             first.Ports[2].Counters[pcReceivePackets].Update(150);
+        else if (change == "counter2")
+            std::next(state.Switches.begin(), 2)->second.Ports[3].Counters[pcReceivePackets].Update(250);
         else if (change == "name")
             first.Name = "Hall 10";
         else if (change == "stale")
@@ -412,7 +437,7 @@ private slots:
         auto metrics = std::make_shared<TSnapshotCollectable>();
         TFleetState state;
         state.CountersPolled = true;
-        for (int i = 0; i < 300; ++i) {
+        for (int i = 0; i < 600; ++i) { // two parts of each port family
             TSwitchState s = Answering(4102444800000);         // answered "in 2100": up whatever the clock says
             s.Name = "Switch \"" + std::to_string(i) + "\"\\"; // quotes and backslashes get escaped
             s.Ports.resize(8);

@@ -1,12 +1,11 @@
 #include "FamilyCache.h"
 
 #include <openssl/evp.h>
-#include <prometheus/text_serializer.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
-#include <ostream>
 #include <vector>
 
 namespace Exporter {
@@ -22,9 +21,16 @@ class TDigestSink final : public TSampleSink {
 public:
     TDigestSink() : m_Context(EVP_MD_CTX_new())
     {
-        if (!m_Context || EVP_DigestInit_ex(m_Context, EVP_sha256(), nullptr) != 1)
+        if (!m_Context)
             throw std::bad_alloc();
         m_Buffer.reserve(FlushAt + 1024);
+    }
+    // Starts a new digest.
+    void Start()
+    {
+        if (EVP_DigestInit_ex(m_Context, EVP_sha256(), nullptr) != 1)
+            throw std::bad_alloc();
+        m_Buffer.clear();
     }
     ~TDigestSink() { EVP_MD_CTX_free(m_Context); }
     TDigestSink(const TDigestSink&) = delete;
@@ -57,6 +63,7 @@ public:
         unsigned int size = 0;
         EVP_DigestUpdate(m_Context, m_Buffer.data(), m_Buffer.size());
         EVP_DigestFinal_ex(m_Context, digest.data(), &size);
+        m_Buffer.clear();
         return digest;
     }
 
@@ -88,53 +95,47 @@ private:
     std::string m_Buffer;
 };
 
-// The text written to it, as raw deflate data that starts afresh and ends with a sync flush
-// (on a byte boundary, no last block), with the text's CRC and size.
-class TDeflateStream final : public std::streambuf {
+// Compresses texts one after the other, each as raw deflate data that starts afresh and
+// ends with a sync flush (on a byte boundary, no last block). The deflater's state (some
+// 256 KB) is kept from one text to the next.
+class TDeflater {
 public:
-    explicit TDeflateStream(TFamilyPiece& piece) : m_Piece(piece)
+    TDeflater()
     {
         // Level 6, zlib's default, as gzip's; a raw stream (negative window bits): no header,
         // no trailer.
         if (deflateInit2(&m_Zip, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
             throw std::bad_alloc();
-        setp(m_In.data(), m_In.data() + m_In.size());
     }
-    ~TDeflateStream() override { deflateEnd(&m_Zip); }
-    void Finish() { Compress(Z_SYNC_FLUSH); }
+    ~TDeflater() { deflateEnd(&m_Zip); }
+    TDeflater(const TDeflater&) = delete;
+    TDeflater& operator=(const TDeflater&) = delete;
 
-protected:
-    int_type overflow(int_type ch) override
+    std::shared_ptr<const TFamilyPiece> Piece(std::string_view text)
     {
-        Compress(Z_NO_FLUSH);
-        if (!traits_type::eq_int_type(ch, traits_type::eof())) {
-            *pptr() = traits_type::to_char_type(ch);
-            pbump(1);
-        }
-        return traits_type::not_eof(ch);
+        deflateReset(&m_Zip);
+        m_Zip.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+        m_Zip.avail_in = uInt(text.size());
+        m_Out.resize(std::max<std::size_t>(m_Out.size(), deflateBound(&m_Zip, uLong(text.size())) + 64));
+        std::size_t done = 0;
+        do {
+            if (m_Out.size() - done < 64)
+                m_Out.resize(m_Out.size() * 2);
+            m_Zip.next_out = reinterpret_cast<Bytef*>(m_Out.data() + done);
+            m_Zip.avail_out = uInt(m_Out.size() - done);
+            deflate(&m_Zip, Z_SYNC_FLUSH);
+            done = m_Out.size() - m_Zip.avail_out;
+        } while (m_Zip.avail_out == 0);
+        auto piece = std::make_shared<TFamilyPiece>();
+        piece->Deflated.assign(m_Out.data(), done);
+        piece->Crc = uint32_t(crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(text.data()), uInt(text.size())));
+        piece->Size = text.size();
+        return piece;
     }
 
 private:
-    void Compress(int flush)
-    {
-        const std::size_t size = std::size_t(pptr() - pbase());
-        m_Piece.Crc = uint32_t(crc32(m_Piece.Crc, reinterpret_cast<const Bytef*>(m_In.data()), uInt(size)));
-        m_Piece.Size += size;
-        m_Zip.next_in = reinterpret_cast<Bytef*>(m_In.data());
-        m_Zip.avail_in = uInt(size);
-        do {
-            m_Zip.next_out = reinterpret_cast<Bytef*>(m_Out.data());
-            m_Zip.avail_out = uInt(m_Out.size());
-            deflate(&m_Zip, flush);
-            m_Piece.Deflated.append(m_Out.data(), m_Out.size() - m_Zip.avail_out);
-        } while (m_Zip.avail_out == 0);
-        setp(m_In.data(), m_In.data() + m_In.size());
-    }
-
-    TFamilyPiece& m_Piece;
     z_stream m_Zip{};
-    std::vector<char> m_In = std::vector<char>(1 << 16);
-    std::vector<char> m_Out = std::vector<char>(1 << 16);
+    std::vector<char> m_Out;
 };
 
 // The empty last block that ends the deflate data, as zlib writes it.
@@ -162,35 +163,45 @@ void PutLittleEndian32(std::string& out, uint32_t value)
 
 } // namespace
 
-TDigest DraftDigest(const TFamilyDraft& draft)
+struct TPieceMaker::TImpl {
+    TDigestSink Digest;
+    TDraftWriter Writer;
+    TDeflater Deflater;
+};
+
+TPieceMaker::TPieceMaker() : m_Impl(std::make_unique<TImpl>()) {}
+
+TPieceMaker::~TPieceMaker() = default;
+
+TDigest TPieceMaker::Digest(const TFamilyDraft& draft)
 {
-    TDigestSink sink;
-    draft.Walk(sink);
-    return sink.Final();
+    m_Impl->Digest.Start();
+    draft.Walk(m_Impl->Digest);
+    return m_Impl->Digest.Final();
 }
 
-std::shared_ptr<const TFamilyPiece> TFamilyCache::Piece(const TFamilyDraft& draft)
+std::shared_ptr<const TFamilyPiece> TPieceMaker::Make(const TFamilyDraft& draft)
 {
-    const TDigest digest = DraftDigest(draft);
+    return m_Impl->Deflater.Piece(m_Impl->Writer.Text(draft));
+}
+
+std::shared_ptr<const TFamilyPiece> TFamilyCache::Piece(const TFamilyDraft& draft, TPieceMaker& maker)
+{
+    const TDigest digest = maker.Digest(draft);
+    const std::size_t part = std::size_t(draft.Part);
     {
         std::lock_guard lock(m_Lock);
         const auto kept = m_Entries.find(std::string_view(draft.Name));
-        if (kept != m_Entries.end() && kept->second.Digest == digest)
-            return kept->second.Piece;
+        if (kept != m_Entries.end() && part < kept->second.size() && kept->second[part].Piece &&
+            kept->second[part].Digest == digest)
+            return kept->second[part].Piece;
     }
-    auto piece = std::make_shared<TFamilyPiece>();
-    {
-        TDeflateStream deflated(*piece);
-        std::ostream out(&deflated);
-        std::vector<prometheus::MetricFamily> one;
-        one.push_back(draft.Make());
-        prometheus::TextSerializer().Serialize(out, one);
-        out.flush();
-        deflated.Finish();
-    }
-    piece->Deflated.shrink_to_fit();
+    std::shared_ptr<const TFamilyPiece> piece = maker.Make(draft);
     std::lock_guard lock(m_Lock);
-    m_Entries[draft.Name] = {digest, piece};
+    std::vector<TEntry>& parts = m_Entries[draft.Name];
+    if (parts.size() <= part)
+        parts.resize(part + 1);
+    parts[part] = {digest, piece};
     return piece;
 }
 

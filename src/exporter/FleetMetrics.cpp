@@ -1,10 +1,15 @@
 #include "FleetMetrics.h"
 
+#include <prometheus/text_serializer.h>
+
 #include <algorithm>
+#include <climits>
 #include <chrono>
 #include <limits>
 #include <initializer_list>
+#include <iterator>
 #include <optional>
+#include <ostream>
 #include <string_view>
 #include <utility>
 
@@ -46,43 +51,56 @@ bool IsUp(const TSwitchState& s, int64_t nowMs, int64_t staleAfterMs)
 
 namespace {
 
-// One sample with its labels; the value goes where the family's type reads it. The label
-// texts are copied once, into the sample (a braced list of labels would copy them twice).
-void Add(MetricFamily& family, TSampleSink::TLabels labels, double value)
-{
-    ClientMetric& m = family.metric.emplace_back();
-    m.label.reserve(labels.size());
-    for (const auto& [name, text] : labels)
-        m.label.push_back({name, std::string(text)});
-    if (family.type == MetricType::Counter)
-        m.counter.value = value;
-    else
-        m.gauge.value = value;
-}
-
-void AddHistogram(MetricFamily& family, const char* kind, const THistogram& h)
-{
-    ClientMetric& m = family.metric.emplace_back();
-    m.label = {{"kind", kind}};
-    m.histogram.sample_count = h.Count;
-    m.histogram.sample_sum = h.Sum;
-    uint64_t cumulative = 0;
-    for (std::size_t i = 0; i < h.Bounds.size(); ++i) {
-        cumulative += i < h.Counts.size() ? h.Counts[i] : 0;
-        m.histogram.bucket.push_back({cumulative, h.Bounds[i]});
-    }
-    m.histogram.bucket.push_back({h.Count, std::numeric_limits<double>::infinity()});
-}
-
-// The sink that builds the family.
+// The sink that fills a family's samples, refilling those it already holds: their label
+// lists and texts keep their room, so a family made again allocates nothing but for
+// samples it did not hold before. End drops the samples left over.
 class TFamilyBuilder final : public TSampleSink {
 public:
     explicit TFamilyBuilder(MetricFamily& family) : m_Family(family) {}
-    void Sample(TLabels labels, double value) override { Add(m_Family, labels, value); }
-    void Histogram(const char* kind, const THistogram& h) override { AddHistogram(m_Family, kind, h); }
+    void Sample(TLabels labels, double value) override
+    {
+        ClientMetric& m = Next();
+        m.label.resize(labels.size());
+        auto label = m.label.begin();
+        for (const auto& [name, text] : labels) {
+            label->name = name;
+            label->value = text;
+            ++label;
+        }
+        if (m_Family.type == MetricType::Counter)
+            m.counter.value = value;
+        else
+            m.gauge.value = value;
+    }
+    void Histogram(const char* kind, const THistogram& h) override
+    {
+        ClientMetric& m = Next();
+        m.label.resize(1);
+        m.label.front().name = "kind";
+        m.label.front().value = kind;
+        m.histogram.sample_count = h.Count;
+        m.histogram.sample_sum = h.Sum;
+        m.histogram.bucket.clear();
+        uint64_t cumulative = 0;
+        for (std::size_t i = 0; i < h.Bounds.size(); ++i) {
+            cumulative += i < h.Counts.size() ? h.Counts[i] : 0;
+            m.histogram.bucket.push_back({cumulative, h.Bounds[i]});
+        }
+        m.histogram.bucket.push_back({h.Count, std::numeric_limits<double>::infinity()});
+    }
+    void End() { m_Family.metric.resize(m_Used); }
 
 private:
+    ClientMetric& Next()
+    {
+        if (m_Used < m_Family.metric.size())
+            return m_Family.metric[m_Used++];
+        ++m_Used;
+        return m_Family.metric.emplace_back();
+    }
+
     MetricFamily& m_Family;
+    std::size_t m_Used = 0;
 };
 
 using TSampleFn = std::function<void(TSampleSink&, const std::string& mac, const TSwitchState& s, bool up)>;
@@ -183,27 +201,55 @@ void Single(const std::function<void(const TFamilyDraft&)>& take, const char* na
 
 MetricFamily TFamilyDraft::Make() const
 {
-    MetricFamily family{Name, Help, Type, {}};
+    MetricFamily family;
+    MakeInto(family);
+    return family;
+}
+
+void TFamilyDraft::MakeInto(MetricFamily& family) const
+{
+    family.name = Name;
+    family.help = Help;
+    family.type = Type;
     // Room for every sample at once: a large family would otherwise move its samples
     // over and over while it grows.
     family.metric.reserve(Reserve);
     TFamilyBuilder builder(family);
     Walk(builder);
-    return family;
+    builder.End();
 }
 
-void ForEachFamilyDraft(const TFleetState& state, int64_t nowMs, const std::function<void(const TFamilyDraft&)>& take)
+void ForEachFamilyDraft(const TFleetState& state, int64_t nowMs, const std::function<void(const TFamilyDraft&)>& take,
+                        std::size_t partSamples)
 {
+    using TSwitches = decltype(state.Switches);
     for (const TSwitchFamily& spec : SwitchFamilies(state.CountersPolled)) {
-        std::size_t samples = 0;
-        for (const auto& [mac, s] : state.Switches)
-            if (s.Answered || !spec.Answered)
-                samples += spec.PerSwitch ? std::size_t(spec.PerSwitch) : s.Ports.size();
-        take({spec.Name, spec.Help, spec.Type, samples, [&](TSampleSink& sink) {
-                  for (const auto& [mac, s] : state.Switches)
-                      if (s.Answered || !spec.Answered)
-                          spec.Add(sink, mac, s, IsUp(s, nowMs, state.StaleAfterMs));
-              }});
+        auto shows = [&](const TSwitchState& s) { return s.Answered || !spec.Answered; };
+        // A part ends before the first switch it shows once it holds partSamples (switches
+        // the family does not show go with the part before them); the first part is made
+        // even without samples, for the family's HELP and TYPE lines.
+        TSwitches::const_iterator first = state.Switches.begin();
+        for (int part = 0;; ++part) {
+            std::size_t samples = 0;
+            TSwitches::const_iterator last = first;
+            for (; last != state.Switches.end(); ++last) {
+                if (!shows(last->second))
+                    continue;
+                if (samples >= partSamples)
+                    break;
+                samples += spec.PerSwitch ? std::size_t(spec.PerSwitch) : last->second.Ports.size();
+            }
+            take({spec.Name, spec.Help, spec.Type, samples,
+                  [&, first, last](TSampleSink& sink) {
+                      for (auto it = first; it != last; ++it)
+                          if (shows(it->second))
+                              spec.Add(sink, it->first, it->second, IsUp(it->second, nowMs, state.StaleAfterMs));
+                  },
+                  part});
+            if (last == state.Switches.end())
+                break;
+            first = last;
+        }
     }
     Single(take, "zode_discovery_switches", "Switches found by discovery since the exporter started.",
            MetricType::Gauge, double(state.Switches.size()));
@@ -226,7 +272,20 @@ void ForEachFamilyDraft(const TFleetState& state, int64_t nowMs, const std::func
 
 void ForEachFamily(const TFleetState& state, int64_t nowMs, const std::function<void(MetricFamily&&)>& take)
 {
-    ForEachFamilyDraft(state, nowMs, [&](const TFamilyDraft& draft) { take(draft.Make()); });
+    std::optional<MetricFamily> whole;
+    ForEachFamilyDraft(state, nowMs, [&](const TFamilyDraft& draft) {
+        if (draft.Part == 0) {
+            if (whole)
+                take(std::move(*whole));
+            whole = draft.Make();
+            return;
+        }
+        MetricFamily more = draft.Make();
+        whole->metric.insert(whole->metric.end(), std::make_move_iterator(more.metric.begin()),
+                             std::make_move_iterator(more.metric.end()));
+    });
+    if (whole)
+        take(std::move(*whole));
 }
 
 std::vector<MetricFamily> MakeFamilies(const TFleetState& state, int64_t nowMs)
@@ -234,6 +293,61 @@ std::vector<MetricFamily> MakeFamilies(const TFleetState& state, int64_t nowMs)
     std::vector<MetricFamily> families;
     ForEachFamily(state, nowMs, [&](MetricFamily&& f) { families.push_back(std::move(f)); });
     return families;
+}
+
+// The serializer's text in one string that grows to the largest part and stays so: its
+// room is the put area itself, so that the serializer's many small writes are copies.
+class TDraftWriter::TTextBuffer final : public std::streambuf {
+public:
+    TTextBuffer() : m_Text(std::size_t(1) << 16, '\0') { Clear(); }
+    void Clear() { setp(m_Text.data(), m_Text.data() + m_Text.size()); }
+    std::string_view View() const { return {pbase(), std::size_t(pptr() - pbase())}; }
+
+protected:
+    int_type overflow(int_type ch) override
+    {
+        std::size_t used = std::size_t(pptr() - pbase());
+        m_Text.resize(m_Text.size() * 2);
+        setp(m_Text.data(), m_Text.data() + m_Text.size());
+        for (; used > std::size_t(INT_MAX); used -= std::size_t(INT_MAX))
+            pbump(INT_MAX);
+        pbump(int(used));
+        if (!traits_type::eq_int_type(ch, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(ch);
+            pbump(1);
+        }
+        return traits_type::not_eof(ch);
+    }
+
+private:
+    std::string m_Text;
+};
+
+TDraftWriter::TDraftWriter() : m_Buffer(std::make_unique<TTextBuffer>()), m_One(1) {}
+
+TDraftWriter::~TDraftWriter() = default;
+
+std::string_view TDraftWriter::Text(const TFamilyDraft& draft)
+{
+    const prometheus::TextSerializer serializer;
+    std::ostream out(m_Buffer.get());
+    m_Buffer->Clear();
+    // A later part's text starts with the HELP and TYPE lines the serializer writes for
+    // any family, which are those of the family with no samples: written first, they say
+    // how much to leave out.
+    std::size_t header = 0;
+    if (draft.Part > 0) {
+        const std::vector<MetricFamily> empty{{draft.Name, draft.Help, draft.Type, {}}};
+        serializer.Serialize(out, empty);
+        out.flush();
+        header = m_Buffer->View().size();
+    }
+    draft.MakeInto(m_One.front());
+    serializer.Serialize(out, m_One);
+    out.flush();
+    const std::string_view text = m_Buffer->View();
+    const std::string_view part = text.substr(header);
+    return part.starts_with(text.substr(0, header)) ? part.substr(header) : part;
 }
 
 void TSnapshotCollectable::Publish(std::shared_ptr<const TFleetState> state)

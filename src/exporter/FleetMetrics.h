@@ -106,20 +106,52 @@ protected:
     ~TSampleSink() = default;
 };
 
-// A metric family of a picture before it is made: its samples can be walked as often as
-// asked, into any sink, without the family being built.
+// A metric family of a picture before it is made, or a part of one: its samples can be
+// walked as often as asked, into any sink, without the family being built. A large family
+// comes in parts of a few thousand samples: a scrape then holds one part at a time, and
+// keeps the text of each part whose samples did not change.
 struct TFamilyDraft {
     const char* Name;
     const char* Help;
     prometheus::MetricType Type;
     std::size_t Reserve = 0; // samples it will hold, for room made at once
     std::function<void(TSampleSink&)> Walk;
+    // The part's place in its family: the first part's text carries the family's HELP and
+    // TYPE lines, the others only continue its samples.
+    int Part = 0;
     prometheus::MetricFamily Make() const;
+    // Makes it into the family given, whose samples are refilled where they stand (their
+    // label texts keep their room): parts made one after the other into the same family
+    // allocate next to nothing after the first.
+    void MakeInto(prometheus::MetricFamily& family) const;
 };
 
+// Samples a part of a family holds: one part more once a switch brings it to this many.
+constexpr std::size_t PartSamples = 4096;
+
 // The families of a picture at the moment now (ms since the epoch) as drafts, in a fixed
-// order with the switches by MAC. A draft lives while take runs.
-void ForEachFamilyDraft(const TFleetState& state, int64_t nowMs, const std::function<void(const TFamilyDraft&)>& take);
+// order with the switches by MAC, each family in parts of about partSamples. A draft lives
+// while take runs.
+void ForEachFamilyDraft(const TFleetState& state, int64_t nowMs, const std::function<void(const TFamilyDraft&)>& take,
+                        std::size_t partSamples = PartSamples);
+
+// The text of drafts through prometheus-cpp's text serializer, one after the other in the
+// same room: the family's samples and the text are refilled, not made anew, for each.
+class TDraftWriter {
+public:
+    TDraftWriter();
+    ~TDraftWriter();
+    TDraftWriter(const TDraftWriter&) = delete;
+    TDraftWriter& operator=(const TDraftWriter&) = delete;
+    // The draft's text (a part after the first without its family's HELP and TYPE lines),
+    // valid until the next call.
+    std::string_view Text(const TFamilyDraft& draft);
+
+private:
+    class TTextBuffer;
+    std::unique_ptr<TTextBuffer> m_Buffer;
+    std::vector<prometheus::MetricFamily> m_One; // the serializer takes a list
+};
 
 // The metric families of a picture at the moment now (ms since the epoch), in a fixed
 // order with the switches by MAC, handed over one at a time: a scrape of a large fleet

@@ -5,7 +5,6 @@
 #include <CivetServer.h>
 #include <civetweb.h>
 #include <prometheus/exposer.h>
-#include <prometheus/text_serializer.h>
 
 #include <QHostAddress>
 #include <QString>
@@ -14,7 +13,6 @@
 #include <cstring>
 #include <malloc.h>
 #include <mutex>
-#include <ostream>
 #include <vector>
 
 namespace Exporter {
@@ -38,68 +36,24 @@ std::shared_ptr<TSnapshotCollectable> g_Metrics;
 // The kept gzipped text of the families, for the server's threads.
 std::shared_ptr<TFamilyCache> g_Cache;
 
-// A plain response body in chunks of the HTTP/1.1 chunked encoding.
-class TChunkStream : public std::streambuf {
-public:
-    explicit TChunkStream(mg_connection* connection) : m_Connection(connection)
-    {
-        setp(m_In.data(), m_In.data() + m_In.size());
-    }
-    bool Failed() const { return m_Failed; }
-    // Sends what is left and the last chunk.
-    void Finish()
-    {
-        Flush();
-        if (!m_Failed)
-            mg_send_chunk(m_Connection, "", 0);
-    }
-
-protected:
-    int_type overflow(int_type ch) override
-    {
-        Flush();
-        if (!traits_type::eq_int_type(ch, traits_type::eof())) {
-            *pptr() = traits_type::to_char_type(ch);
-            pbump(1);
-        }
-        return traits_type::not_eof(ch);
-    }
-    int sync() override { return 0; }
-
-private:
-    void Flush()
-    {
-        const std::size_t size = std::size_t(pptr() - pbase());
-        setp(m_In.data(), m_In.data() + m_In.size());
-        if (size && !m_Failed && mg_send_chunk(m_Connection, m_In.data(), unsigned(size)) < 0)
-            m_Failed = true; // the client went away; the rest is made and dropped
-    }
-
-    mg_connection* m_Connection;
-    bool m_Failed = false;
-    // On the heap: civetweb's worker threads have small stacks.
-    std::vector<char> m_In = std::vector<char>(1 << 16);
-};
-
-// The text of the picture, one family at a time, each through prometheus-cpp's text
-// serializer straight onto the connection. The exposer's own handler would first collect
-// every family of the fleet and then the whole text in memory: some 200 MB at 10,000
-// switches, where this holds one family (the largest, a port family, about a tenth).
+// The text of the picture, one part of a family at a time, each through prometheus-cpp's
+// text serializer and straight onto the connection as a chunk of the HTTP/1.1 chunked
+// encoding. The exposer's own handler would first collect every family of the fleet and
+// then the whole text in memory: some 200 MB at 10,000 switches, where this holds one part.
 void SendPlain(mg_connection* connection, const TFleetState& state)
 {
-    TChunkStream body(connection);
-    std::ostream out(&body);
-    const prometheus::TextSerializer serializer;
-    // The family is moved into the serializer's list: a braced list would copy every
-    // sample of it once more.
-    std::vector<prometheus::MetricFamily> one(1);
-    ForEachFamily(state, NowMs(), [&](prometheus::MetricFamily&& family) {
-        one.front() = std::move(family);
-        if (!body.Failed())
-            serializer.Serialize(out, one);
+    TDraftWriter writer;
+    bool failed = false;
+    ForEachFamilyDraft(state, NowMs(), [&](const TFamilyDraft& draft) {
+        if (failed)
+            return; // the client went away: nothing more is made
+        const std::string_view text = writer.Text(draft);
+        // (An empty chunk would end the body.)
+        if (!text.empty() && mg_send_chunk(connection, text.data(), unsigned(text.size())) < 0)
+            failed = true;
     });
-    out.flush();
-    body.Finish();
+    if (!failed)
+        mg_send_chunk(connection, "", 0);
 }
 
 // The same text gzipped (Prometheus asks for it: twenty times less to send), from the kept
@@ -111,9 +65,10 @@ void SendGzipped(mg_connection* connection, const TFleetState& state, TFamilyCac
         if (!bytes.empty() && !failed && mg_send_chunk(connection, bytes.data(), unsigned(bytes.size())) < 0)
             failed = true; // the client went away: nothing more is made
     });
+    TPieceMaker maker;
     ForEachFamilyDraft(state, NowMs(), [&](const TFamilyDraft& draft) {
         if (!failed)
-            gzip.Add(*cache.Piece(draft));
+            gzip.Add(*cache.Piece(draft, maker));
     });
     gzip.Finish();
     if (!failed)
