@@ -11,7 +11,6 @@
 
 #include <chrono>
 #include <cstring>
-#include <malloc.h>
 #include <mutex>
 #include <vector>
 
@@ -122,10 +121,6 @@ int BeginRequest(mg_connection* connection)
     return 200;
 }
 
-// A scrape of a large fleet builds and frees tens of megabytes in the web server's thread,
-// whose heap would keep them; they go back to the system after each request.
-void EndRequest(const mg_connection*, int) { malloc_trim(0); }
-
 } // namespace
 
 bool IsListenAddress(const std::string& text)
@@ -152,7 +147,6 @@ bool IsListenAddress(const std::string& text)
 TMetricsServer::TMetricsServer() : m_Callbacks(std::make_unique<CivetCallbacks>())
 {
     m_Callbacks->begin_request = &BeginRequest;
-    m_Callbacks->end_request = &EndRequest;
 }
 
 TMetricsServer::~TMetricsServer() = default;
