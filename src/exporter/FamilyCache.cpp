@@ -12,6 +12,11 @@ namespace Exporter {
 
 namespace {
 
+// Level 1: on this text (the same label texts line after line) it makes 4 % more bytes
+// than zlib's default level 6 and takes a quarter less of a scrape's CPU at 10,000
+// switches.
+constexpr int Level = 1;
+
 // Feeds a family's samples to SHA-256: per sample its label count, each label text with
 // its length and the value's bits, per histogram its kind, bounds, counts and sum. Label
 // names are not fed: they are fixed per family, and the cache keeps families by name.
@@ -102,10 +107,8 @@ class TDeflater {
 public:
     TDeflater()
     {
-        // Level 1: on this text (the same label texts line after line) it makes 4 % more
-        // bytes than zlib's default level 6 and takes a quarter less of a scrape's CPU at
-        // 10,000 switches. A raw stream (negative window bits): no header, no trailer.
-        if (deflateInit2(&m_Zip, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        // A raw stream (negative window bits): no header, no trailer.
+        if (deflateInit2(&m_Zip, Level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
             throw std::bad_alloc();
     }
     ~TDeflater() { deflateEnd(&m_Zip); }
@@ -145,7 +148,7 @@ const std::string& LastBlock()
     static const std::string block = [] {
         z_stream zip{};
         unsigned char out[64];
-        deflateInit2(&zip, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+        deflateInit2(&zip, Level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
         zip.next_out = out;
         zip.avail_out = sizeof out;
         deflate(&zip, Z_FINISH);

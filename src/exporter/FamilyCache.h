@@ -24,7 +24,7 @@
 
 namespace Exporter {
 
-// One family's text, compressed.
+// One part's text (a whole family's when it has one part), compressed.
 struct TFamilyPiece {
     std::string Deflated; // raw deflate blocks, none of them the last
     uint32_t Crc = 0;     // of the text

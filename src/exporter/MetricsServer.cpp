@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 namespace Exporter {
@@ -35,43 +36,58 @@ std::shared_ptr<TSnapshotCollectable> g_Metrics;
 // The kept gzipped text of the families, for the server's threads.
 std::shared_ptr<TFamilyCache> g_Cache;
 
+// The response body as chunks of the HTTP/1.1 chunked encoding. Once the client has gone
+// nothing more is sent, and the sender stops making more.
+class TChunks {
+public:
+    explicit TChunks(mg_connection* connection) : m_Connection(connection) {}
+    bool Failed() const { return m_Failed; }
+    void Send(std::string_view bytes)
+    {
+        // (An empty chunk would end the body.)
+        if (!bytes.empty() && !m_Failed && mg_send_chunk(m_Connection, bytes.data(), unsigned(bytes.size())) < 0)
+            m_Failed = true;
+    }
+    // The last, empty chunk.
+    void End()
+    {
+        if (!m_Failed)
+            mg_send_chunk(m_Connection, "", 0);
+    }
+
+private:
+    mg_connection* m_Connection;
+    bool m_Failed = false;
+};
+
 // The text of the picture, one part of a family at a time, each through prometheus-cpp's
-// text serializer and straight onto the connection as a chunk of the HTTP/1.1 chunked
-// encoding. The exposer's own handler would first collect every family of the fleet and
-// then the whole text in memory: some 200 MB at 10,000 switches, where this holds one part.
+// text serializer and straight onto the connection as a chunk. The exposer's own handler
+// would first collect every family of the fleet and then the whole text in memory: some
+// 200 MB at 10,000 switches, where this holds one part.
 void SendPlain(mg_connection* connection, const TFleetState& state)
 {
+    TChunks body(connection);
     TDraftWriter writer;
-    bool failed = false;
     ForEachFamilyDraft(state, NowMs(), [&](const TFamilyDraft& draft) {
-        if (failed)
-            return; // the client went away: nothing more is made
-        const std::string_view text = writer.Text(draft);
-        // (An empty chunk would end the body.)
-        if (!text.empty() && mg_send_chunk(connection, text.data(), unsigned(text.size())) < 0)
-            failed = true;
+        if (!body.Failed())
+            body.Send(writer.Text(draft));
     });
-    if (!failed)
-        mg_send_chunk(connection, "", 0);
+    body.End();
 }
 
 // The same text gzipped (Prometheus asks for it: twenty times less to send), from the kept
-// pieces of the families whose samples did not change since they were made.
+// pieces of the parts whose samples did not change since they were made.
 void SendGzipped(mg_connection* connection, const TFleetState& state, TFamilyCache& cache)
 {
-    bool failed = false;
-    TGzipPieces gzip([&](std::string_view bytes) {
-        if (!bytes.empty() && !failed && mg_send_chunk(connection, bytes.data(), unsigned(bytes.size())) < 0)
-            failed = true; // the client went away: nothing more is made
-    });
+    TChunks body(connection);
+    TGzipPieces gzip([&](std::string_view bytes) { body.Send(bytes); });
     TPieceMaker maker;
     ForEachFamilyDraft(state, NowMs(), [&](const TFamilyDraft& draft) {
-        if (!failed)
+        if (!body.Failed())
             gzip.Add(*cache.Piece(draft, maker));
     });
     gzip.Finish();
-    if (!failed)
-        mg_send_chunk(connection, "", 0);
+    body.End();
 }
 
 // /metrics: the picture of the moment.
